@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds the product in build/ (RelWithDebInfo), using ccache
+# when present. Extra arguments are passed to the build (e.g. --target X).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_SLOPPINESS=time_macros
+export CCACHE_BASEDIR="$PWD"
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs" "$@"
