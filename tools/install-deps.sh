@@ -11,6 +11,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     xvfb xdotool x11-utils imagemagick jackd2 sox
     clang libclang-rt-14-dev
+    # reference decoding: Opus, and M4A/MP4/AAC through FFmpeg
+    libopusfile-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+    # encoders the reference-format tests make their fixtures with
+    opus-tools ffmpeg lame
 )
 
 missing=()
