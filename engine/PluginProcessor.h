@@ -67,6 +67,17 @@ public:
     // Wakes the analysis thread so a raised request is taken at once.
     using juce::Thread::notify;
 
+    // One pass of the analysis: takes the listen and re-evaluate requests,
+    // drains the FIFO and analyses every full hop. The analysis thread's loop
+    // calls it; tests and tools that have stopped the thread call it by hand.
+    void pumpAnalysis();
+    // Turns the statistics of a finished listen into the published verdict
+    // set. Analysis thread only (or whoever pumps by hand).
+    void evaluateNow();
+    // Tests and tools stop the analysis thread (exit request, notify, bounded
+    // wait) before they drive pumpAnalysis themselves.
+    using juce::Thread::stopThread;
+
     //==========================================================================
     // A snapshot of the EQ as ten filter sections: 0..5 the bands, 6 the
     // high-pass, 8 the low-pass, 7 and 9 empty.
@@ -224,6 +235,9 @@ public:
 
 private:
     void run() override;
+    // One hop of pumpAnalysis: both spectrum frames, the level match, the
+    // listen, the display spectra and the frame timing. Analysis thread.
+    void analyseFrame();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VanticAudioProcessor)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 namespace vtc
@@ -11,6 +12,7 @@ struct SpectrumStats
 {
     static constexpr int bins = 4096;
     static constexpr int maxSegments = 16;
+    static constexpr int framesPerSegment = 48;
 
     float meanDb[bins] {};
     float varDb[bins] {};
@@ -18,5 +20,14 @@ struct SpectrumStats
     std::vector<float> segments = std::vector<float> ((size_t) (maxSegments * bins), 0.0f);
     int segmentFrames[maxSegments] {};
     int segmentCount = 0;
+
+    // Forgets every frame. The segment store keeps its values; a segment is
+    // cleared when it is opened.
+    void reset() noexcept;
+
+    // Adds one frame of 4096 levels in dB (single-precision running mean,
+    // population variance and segment means). Allocates nothing. A frame of
+    // fewer than 4096 values is ignored.
+    void add (std::span<const float> levelsDb) noexcept;
 };
 } // namespace vtc

@@ -1,0 +1,99 @@
+#include "insights/InsightsTexts.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vtc
+{
+namespace
+{
+// A whole number already rounded, written without a fraction and without a
+// sign on zero. Formatting through printf keeps values beyond int's range
+// well defined.
+juce::String wholeText (float value)
+{
+    if (value == 0.0f)
+        value = 0.0f; // drops the sign of -0
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.0f", (double) value);
+    return text;
+}
+
+// One digit after the point; glibc rounds the exact binary value, an exact
+// tie to the even digit.
+juce::String oneDecimal (float value)
+{
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.1f", (double) value);
+    return text;
+}
+} // namespace
+
+juce::String hzText (float hz)
+{
+    if (! std::isfinite (hz))
+        return "-- Hz";
+
+    // std::nearbyint rounds half to even in the default rounding mode.
+    if (hz >= 9950.0f)
+        return wholeText (std::nearbyint (hz / 1000.0f)) + " kHz";
+
+    if (hz >= 1000.0f)
+        return oneDecimal (hz / 1000.0f) + " kHz";
+
+    const float step = hz < 200.0f ? 5.0f : 10.0f;
+    return wholeText (std::nearbyint (hz / step) * step) + " Hz";
+}
+
+juce::String dbText (float db)
+{
+    if (! std::isfinite (db))
+        return "-- dB";
+
+    const juce::String sign = db > 0.0f ? juce::String ("+") : juce::String::charToString ((juce::juce_wchar) 0x2212);
+    return sign + oneDecimal (std::abs (db)) + " dB";
+}
+
+juce::String causeFor (Focus focus, float hz, bool peak, bool narrow)
+{
+    if (! peak)
+    {
+        if (hz < 150.0f)  return "too much high-pass";
+        if (hz < 600.0f)  return "something cut too hard";
+        if (hz < 5000.0f) return "parts tucked too far back";
+        return "a dark recording or a low-pass";
+    }
+
+    if (narrow)
+        return "a room mode or one ringing note";
+
+    switch (focus)
+    {
+        case Focus::DrumBus:
+            if (hz < 150.0f)  return "the kick";
+            if (hz < 800.0f)  return "toms or the snare's body";
+            if (hz < 6000.0f) return "snare crack or cymbals";
+            return "cymbals";
+
+        case Focus::Keys:
+            if (hz < 250.0f)  return "the left hand or pads";
+            if (hz < 1800.0f) return "pads stacking up";
+            return "bright patches";
+
+        // The reference comparison runs only for whole mixes (Mix, Drum Bus,
+        // Keys); any other focus is worded as a mix.
+        case Focus::Mix:
+        case Focus::Vocal:
+        case Focus::Guitar:
+        case Focus::Snare:
+        case Focus::Reverb:
+        case Focus::Bass:
+        default:
+            if (hz < 100.0f)  return "kick and bass overlapping";
+            if (hz < 500.0f)  return "guitars and keys stacking";
+            if (hz < 1800.0f) return "guitars or keys poking out";
+            if (hz < 6000.0f) return "guitars, vocals or cymbals";
+            return "cymbals and hi-hats";
+    }
+}
+} // namespace vtc
