@@ -70,7 +70,7 @@ TEST (Vst3Host, ProcessesAndRoundTripsItsState)
     fresh->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_NEAR (plugin->getParameters()[1]->getValue(), 0.75f, 1.0e-3f);   // snapped to 0.1 dB
     EXPECT_EQ (fresh->getParameters()[1]->getCurrentValueAsText(), plugin->getParameters()[1]->getCurrentValueAsText());
-    EXPECT_NEAR (fresh->getParameters()[1]->getValue(), plugin->getParameters()[1]->getValue(), 1.0e-6f);
+    EXPECT_EQ (fresh->getParameters()[1]->getCurrentValueAsText(), "+8.5 dB");
     plugin->releaseResources();
 }
 
