@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Build the two embedded panel typefaces (Part 3.101) from Roboto Condensed.
+"""Build the two embedded panel typefaces from Roboto Condensed.
 
 Run by a developer, not by the build:
 
