@@ -87,20 +87,7 @@ public:
 
     ~FFmpegReader() override
     {
-        av_frame_free (&frame);
-        av_packet_free (&packet);
-        swr_free (&resampler);
-        avcodec_free_context (&decoder);
-        avformat_close_input (&format);
-
-        if (io != nullptr)
-        {
-            av_freep (&io->buffer);
-            avio_context_free (&io);
-        }
-
-        av_channel_layout_uninit (&outLayout);
-        av_channel_layout_uninit (&inLayout);
+        close();
     }
 
     bool isOpen() const noexcept { return opened; }
@@ -166,6 +153,8 @@ private:
     enum class Stage { decoding, ended, failed };
     enum class Decoded { frame, end, error };
 
+    // Opens the stream from its current position and decodes the first frame
+    // into pending.
     bool open()
     {
         constexpr int ioBufferSize = 32768;
@@ -279,14 +268,16 @@ private:
             if (received == AVERROR_EOF)
                 return Decoded::end;
 
-            if (received == AVERROR_INVALIDDATA)
+            if (received != AVERROR (EAGAIN))
             {
+                // A packet the decoder could not make sense of is skipped,
+                // as players do, unless too many come in a row.
                 if (++badPackets > maxBadPackets)
                     return Decoded::error;
                 continue;
             }
 
-            if (received != AVERROR (EAGAIN) || inputEnded)
+            if (inputEnded)
                 return Decoded::error;
 
             const int read = av_read_frame (format, packet);
@@ -309,18 +300,16 @@ private:
 
             // Samples whose packets carry encryption data cannot be decoded
             // without the key; what would come out is noise.
-            const bool encrypted = av_packet_get_side_data (packet, AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr;
-            const int sent = encrypted ? AVERROR (EPERM) : avcodec_send_packet (decoder, packet);
-            av_packet_unref (packet);
-
-            if (sent == AVERROR_INVALIDDATA)
+            if (av_packet_get_side_data (packet, AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr)
             {
-                if (++badPackets > maxBadPackets)
-                    return Decoded::error;
-                continue;
+                av_packet_unref (packet);
+                return Decoded::error;
             }
 
-            if (sent < 0)
+            const int sent = avcodec_send_packet (decoder, packet);
+            av_packet_unref (packet);
+
+            if (sent < 0 && ++badPackets > maxBadPackets)
                 return Decoded::error;
         }
     }
@@ -408,22 +397,44 @@ private:
         }
     }
 
-    // Back to the first sample, for a read that starts before the current position.
-    bool rewind()
+    void close()
     {
-        const auto start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-
-        if (avformat_seek_file (format, streamIndex, INT64_MIN, start, start, 0) < 0
-            && av_seek_frame (format, streamIndex, start, AVSEEK_FLAG_BACKWARD) < 0)
-            return false;
-
-        avcodec_flush_buffers (decoder);
+        av_frame_free (&frame);
+        av_packet_free (&packet);
         swr_free (&resampler);
+        avcodec_free_context (&decoder);
+        avformat_close_input (&format);
+        stream = nullptr;
+        streamIndex = -1;
+
+        if (io != nullptr)
+        {
+            av_freep (&io->buffer);
+            avio_context_free (&io);
+        }
+
+        av_channel_layout_uninit (&outLayout);
+        av_channel_layout_uninit (&inLayout);
+        inRate = 0;
+        inFormat = -1;
+        inputEnded = false;
         pendingStart = pendingEnd = 0;
         position = 0;
-        inputEnded = false;
         stage = Stage::decoding;
-        return true;
+    }
+
+    // Back to the first sample, for a read that starts before the current
+    // position: the file is opened afresh, so the decoder starts exactly as
+    // it did the first time (priming and all).
+    bool rewind()
+    {
+        close();
+        opened = input->setPosition (0) && open();
+
+        if (! opened)
+            stage = Stage::failed;
+
+        return opened;
     }
 
     bool opened = false;
