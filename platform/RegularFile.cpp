@@ -1,0 +1,15 @@
+#include "platform/RegularFile.h"
+
+#include <sys/stat.h>
+
+namespace tolvikplatform
+{
+bool isRegularFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return false;
+
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+} // namespace tolvikplatform
