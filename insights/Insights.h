@@ -3,8 +3,12 @@
 #include "engine/Coeffs.h"
 #include "insights/Verdict.h"
 
+#include <vector>
+
 namespace vtc
 {
+struct SpectrumStats;
+
 // The Insights rules: pure functions over the listen statistics and verdicts,
 // gathered in one class that holds no data. Each nested type and function
 // lives in its own file (the grid in AnalysisGrid.h, the HEAR design in
@@ -20,5 +24,20 @@ public:
     // high-pass above a high shelf or a low-pass move. Any verdict and any
     // rate give a stable, finite filter. Any thread; pure.
     static Coeffs designSolo (const Verdict& verdict, double sampleRate) noexcept;
+
+    // A proposed cut found by the peak finder (PeakFinder.h).
+    struct Spot;
+
+    // The peak finder: at most six areas that stand above their surroundings
+    // in every time segment but one, at least a third of an octave apart,
+    // ranked by the finder model's score for the focus group (0..4), best
+    // first. Nothing from fewer than 8 frames or 3 usable segments. Pure.
+    static std::vector<Spot> find (const SpectrumStats& stats, int focusGroup, double sampleRate);
+
+    // The dip finder: at most two holes that sit at least 3 dB under the area
+    // either side in every time segment but one, each as a complete verdict
+    // proposing a gentle bell boost, deeper first. Nothing from fewer than 8
+    // frames, 4 usable segments or 65 grid points. Pure.
+    static std::vector<Verdict> findLifts (const SpectrumStats& stats, double sampleRate);
 };
 } // namespace vtc
