@@ -124,6 +124,27 @@ TEST (KitKnobLook, ArcLayersAccentAndDisabledAlpha)
     }
 }
 
+TEST (KitKnobLook, FaintLayersCarryTheirAlphas)
+{
+    // On a transparent canvas a pixel's alpha is the alpha drawn there.
+    const struct { bool enabled; float pos; int x, y; int alpha; const char* what; } rows[] = {
+        { true, 0.0f, topX, topY, 20, "track, 0.08" },
+        { false, 0.0f, topX, topY, 8, "disabled track, 0.08 x 0.4" },
+        { true, 1.0f, topX, 2, 15, "outer glow, 0.06" },
+        { false, 1.0f, topX, 2, 6, "disabled outer glow, 0.06 x 0.4" },
+    };
+    for (const auto& r : rows)
+    {
+        KnobCanvas k;
+        k.slider.setEnabled (r.enabled);
+        const auto image = render (kw, kh, juce::Colours::transparentBlack, [&] (juce::Graphics& g)
+        {
+            k.look.drawRotarySlider (g, 0, 0, kw, kh, r.pos, startAngle, endAngle, k.slider);
+        });
+        EXPECT_NEAR (image.getPixelAt (r.x, r.y).getAlpha(), r.alpha, 1) << r.what;
+    }
+}
+
 TEST (KitKnobLook, BodyRimPointerAndShadow)
 {
     KnobCanvas k;
@@ -165,6 +186,22 @@ TEST (KitKnobLook, FortyBySixtyHasArcRadiusFifteenAndBodyRadiusNine)
     });
     for (auto p : { juce::Point<int> (19, 39), juce::Point<int> (19, 20), juce::Point<int> (10, 30) })
         EXPECT_FALSE (colourNear (image.getPixelAt (p.x, p.y), bodyAt ((float) p.y + 0.5f), 8)) << "outside the body at " << p.toString();
+}
+
+TEST (KitKnobLook, DiameterPropertyHangsTheKnobFromTheTop)
+{
+    KnobCanvas k;
+    const auto fitted = k.draw (kw, kh, 0.0f);
+    k.slider.getProperties().set ("dia", 40);   // radii 20, 18 and 12; centre (30.5, 23)
+    const auto hung = k.draw (kw, kh, 0.0f);
+
+    const auto bodyAt = [] (float y) { return bodyTop.interpolatedWith (bodyBottom, (y - 15.8f) / 19.2f); };
+    expectPixels (hung, {
+        { "body low in the smaller knob", 30, 33, bodyAt (33.5f), 3 },
+        { "below its shadow", 30, 45, bg },
+        { "track at the top", topX, 4, over (bg, juce::Colours::white.withAlpha (0.08f), 0.5f), 3 },
+    });
+    EXPECT_FALSE (colourNear (fitted.getPixelAt (30, 45), bg, 8)) << "the fitted knob's body reaches down there";
 }
 
 TEST (KitKnobLook, TooSmallForAPartLeavesThatPartOut)

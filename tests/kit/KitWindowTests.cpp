@@ -32,12 +32,14 @@ protected:
         panel.addAndMakeVisible (knob);
         panel.addAndMakeVisible (selector);
         panel.addAndMakeVisible (link);
+        panel.addAndMakeVisible (combo);
         // Set after the children are in, so the knob remakes its value box with
         // the kit's look (a slider does not notice a new parent's look).
         panel.setLookAndFeel (&look);
         knob.setBounds (20, 20, 90, 120);
         selector.setBounds (140, 40, 200, 30);
         link.setBounds (370, 43, 40, 24);
+        combo.setBounds (140, 110, 160, 30);
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, "input", knob);
 
         panel.setBounds (120, 120, 440, 170);
@@ -79,6 +81,7 @@ protected:
     tolvikui::Knob knob { true, "Input gain" };
     tolvikui::ChoiceSelector selector { param ("voicing"), { "CLEAN", "MUSICAL" }, "Voicing" };
     tolvikui::LinkGlyph link { param ("link") };
+    juce::ComboBox combo;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 };
 
@@ -170,5 +173,35 @@ TEST_F (KitWindow, HoverShowsTheLitVariants)
     ASSERT_TRUE (xdotool ("mousemove 5 5"));
     EXPECT_TRUE (await ([&] { return selector.hover == -1 && ! knob.isMouseOver(); }));
     expectPixels (knobShot(), { { "body top again", px, py, bodyAt (0xff2a2a27u), 3 } });
+}
+TEST_F (KitWindow, ComboBoxLightsUnderTheMouseAndWithTheFocus)
+{
+    const auto shot = [&] { return combo.createComponentSnapshot (combo.getLocalBounds()); };
+    expectPixels (shot(), { { "cell", 3, 15, c::cell }, { "outline", 80, 0, c::line } });
+
+    ASSERT_TRUE (xdotool ("mousemove " + at (screen (combo, { 60, 15 }))));
+    ASSERT_TRUE (await ([&] { return combo.isMouseOver (true); }));
+    auto hovered = shot();
+    expectPixels (hovered, { { "cell under the mouse, over its text label", 3, 15, c::cellHover },
+                             { "outline", 80, 0, c::line } });
+    // The chevron's strongest pixel near its point is a near-full mix of the
+    // hovered cell and the text colour.
+    const juce::Rectangle<int> point (142, 15, 5, 4);
+    const auto strongest = strongestInk (hovered, point, c::cellHover);
+    for (int y = point.getY(); y < point.getBottom(); ++y)
+        for (int x = point.getX(); x < point.getRight(); ++x)
+            if (hovered.getPixelAt (x, y) == strongest)
+            {
+                const auto ink = inkAt (hovered, x, y, c::cellHover, c::text);
+                EXPECT_GT (ink.coverage, 0.75f);
+                EXPECT_LT (ink.offLine, 4.0f);
+            }
+
+    combo.grabKeyboardFocus();
+    ASSERT_TRUE (await ([&] { return combo.hasKeyboardFocus (true); }));
+    const auto focusRing = over (juce::Colours::transparentBlack.overlaidWith (c::cellHover.withAlpha (0.5f)),
+                                 c::orange.withAlpha ((juce::uint8) 0xb2));
+    expectPixels (shot(), { { "outline with the focus", 80, 0, focusRing, 3 },
+                            { "outline's side with the focus", 0, 15, focusRing, 3 } });
 }
 } // namespace
