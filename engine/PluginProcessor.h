@@ -235,6 +235,9 @@ public:
 
 private:
     void run() override;
+    // Brings a loaded state tree of version 3 to 6 up to date before it is
+    // applied; raises the learn requests a version 4 state needs.
+    void upgradeState (juce::ValueTree& state, int version);
     // One hop of pumpAnalysis: both spectrum frames, the level match, the
     // listen, the display spectra and the frame timing. Analysis thread.
     void analyseFrame();
