@@ -1,7 +1,11 @@
-// Loads the built VST3 the way a host does, through JUCE's own VST3 hosting,
-// and checks what a host sees: the name, the parameters, processing and a
-// state round trip. Built as its own executable so the hosting switch never
-// reaches the plug-in's modules.
+// The host validation suite: loads the built VST3 the way a host does,
+// through JUCE's own VST3 hosting, and checks what a host sees (this file:
+// the name, the parameters, processing and a state round trip; the other Host*
+// files: life cycle, parameter texts, rates, block sizes and layouts under
+// automation, state, the editor). Built as its own executable so the hosting
+// switch never reaches the plug-in's modules.
+#include "HostSupport.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -9,19 +13,7 @@
 namespace
 {
 int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
-
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, int block = 512)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, VANTIC_VST3_PATH);
-    if (found.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], rate, block, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
+using vantichost::loadPlugin;
 } // namespace
 
 TEST (Vst3Host, LoadsWithItsNameAndParameters)
@@ -77,6 +69,8 @@ TEST (Vst3Host, ProcessesAndRoundTripsItsState)
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    std::cout << "host validation: base seed " << vantichost::baseSeed()
+              << " (set VANTIC_HOST_SEED to run with another)" << std::endl;
     XSetErrorHandler (ignoreXErrors);
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();
