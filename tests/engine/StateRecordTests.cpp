@@ -171,6 +171,20 @@ TEST (StateRecordRoundTrip, ProfileTravelsBitForBitNaNSecondsIncluded)
     EXPECT_TRUE (sameProfile (*getReference (b), *profile));
 }
 
+TEST (StateRecordRoundTrip, AnyReferenceNameSurvives)
+{
+    // Every character JUCE's writer escapes must come back through the
+    // loader's checks of the XML text.
+    const auto name = juce::String (juce::CharPointer_UTF8 ("A&B <mix> \"quoted\" 'single'\n\ttab caf\xc3\xa9 \xe6\xbc\xa2 ; % # { }"));
+    VanticAudioProcessor a;
+    setReference (a, makeProfile (name));
+
+    VanticAudioProcessor b;
+    load (b, save (a));
+    ASSERT_NE (getReference (b), nullptr);
+    EXPECT_EQ (getReference (b)->name, name);
+}
+
 TEST (StateRecordRoundTrip, SavedRecordLoadsBackThroughTheStandaloneSettingsFile)
 {
     // The standalone keeps the record as the base64 text of "filterState" in

@@ -114,3 +114,71 @@ state_after=$(grep -o 'name="filterState" val="[^"]*"' "$settings")
 [ "$state_before" = "$state_after" ] || fail "the saved state changed across a restart"
 
 echo "standalone end to end: passed"
+
+# ---- A saved state survives a restart ---------------------------------------
+# The settings file is seeded with a record far from the defaults (every kind
+# of parameter moved, both switches on, a reference profile); one start and
+# quit must load it and save the same state back. The editor may choose its
+# own width, so uiWidth37 is left out of the comparison.
+seed_record="$(dirname "$0")/../fuzz/corpus/valid"
+if ! command -v python3 >/dev/null; then
+    echo "standalone state restart: skipped (no python3 to read JUCE's base64)"
+else
+    juce_base64() {   # encode FILE | decode TEXT FILE | compare SEED_FILE TEXT
+        python3 - "$@" <<'PY'
+import sys, xml.etree.ElementTree as ET
+TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+def encode(data):
+    n = int.from_bytes(data, "little")
+    return "%d." % len(data) + "".join(TABLE[(n >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
+def decode(text):
+    count, _, chars = text.partition(".")
+    n = 0
+    for i, c in enumerate(chars):
+        n |= TABLE.index(c) << (6 * i)
+    count = int(count)
+    return (n & ((1 << (8 * count)) - 1)).to_bytes(count, "little")
+def state(record):
+    root = ET.fromstring(record[8:8 + int.from_bytes(record[4:8], "little")])
+    attrs = {k: v for k, v in root.attrib.items() if k != "uiWidth37"}
+    params = {p.get("id"): float(p.get("value")) for p in root.iter("PARAM")}
+    return attrs, params
+if sys.argv[1] == "encode":
+    print(encode(open(sys.argv[2], "rb").read()))
+else:
+    (a_attrs, a_params), (b_attrs, b_params) = state(open(sys.argv[2], "rb").read()), state(decode(sys.argv[3]))
+    bad = [k for k in set(a_attrs) | set(b_attrs) if a_attrs.get(k) != b_attrs.get(k)]
+    bad += [k for k in set(a_params) | set(b_params)
+            if k not in a_params or k not in b_params or abs(a_params[k] - b_params[k]) > 1e-6 * max(1.0, abs(a_params[k]))]
+    if bad:
+        print("differs in: " + ", ".join(sorted(bad)))
+        sys.exit(1)
+PY
+    }
+
+    seed_text=$(juce_base64 encode "$seed_record")
+    cat >"$settings" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+  <VALUE name="filterState" val="$seed_text"/>
+</PROPERTIES>
+XML
+
+    start_app
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
+    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit after loading the seeded state"
+    wait "$app_pid" || fail "the application exited with an error after loading the seeded state"
+    saved_text=$(grep -o 'name="filterState" val="[^"]*"' "$settings" | sed 's/.*val="//; s/"$//')
+    [ -n "$saved_text" ] || fail "no processor state saved after loading the seeded state"
+    juce_base64 compare "$seed_record" "$saved_text" || fail "the seeded state did not survive a restart"
+    echo "standalone state restart: passed"
+fi
+# ---- end of the saved state restart -----------------------------------------
