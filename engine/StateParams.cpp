@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace vantic
 {
@@ -60,8 +61,8 @@ float paramValue (const juce::ValueTree& state, const juce::String& id, float fa
     const auto child = paramChild (state, id);
     if (! child.isValid() || ! child.hasProperty (valueKey))
         return fallback;
-    const auto value = (float) finiteNumber (child.getProperty (valueKey)).value_or (fallback);
-    return std::isfinite (value) ? value : fallback;
+    const auto value = finiteNumber (child.getProperty (valueKey)).value_or (fallback);
+    return std::abs (value) <= (double) std::numeric_limits<float>::max() ? (float) value : fallback;
 }
 
 void setParamValue (juce::ValueTree& state, const juce::String& id, double value)

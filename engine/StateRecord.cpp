@@ -4,6 +4,7 @@
 #include "engine/StateParams.h"
 #include "engine/StateWrapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -104,7 +105,7 @@ void VanticAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const auto usable = [] (const juce::var& value)
     {
         const auto number = vantic::finiteNumber (value);
-        return number && std::isfinite ((float) *number);
+        return number && std::abs (*number) <= (double) std::numeric_limits<float>::max();
     };
 
     for (auto child : loaded)
