@@ -1,17 +1,1016 @@
 #include "engine/PluginProcessor.h"
 
-// The real-time path: preparation for a sample rate and block processing.
-// For now audio passes through unchanged.
+#include "engine/BandDesign.h"
+#include "engine/ParameterIds.h"
+#include "insights/AnalysisFifo.h"
 
-void VanticAudioProcessor::prepareToPlay (double newSampleRate, int)
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+// The real-time path: prepareToPlay and updateFilters, the
+// dynamic bands' per-sub-block set-up and processBlock
+//. Everything on the audio thread is allocation-free and never
+// waits: parameters are atomics, the HEAR hand-over is a try-lock, the FIFO is
+// wait-free.
+
+namespace
 {
-    sampleRate.store (newSampleRate > 0.0 ? newSampleRate : 48000.0, std::memory_order_relaxed);
-    matchResetRequest.store (true);
+constexpr int subBlock = 16;
+
+// Raw parameter value, or a fallback when the parameter is missing.
+inline float rawOr (const std::atomic<float>* p, float fallback) noexcept
+{
+    return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
 }
 
+// Linear gain of a decibel value, 0 at or below -100 dB.
+inline double gainOfDb (double db) noexcept
+{
+    return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0);
+}
+
+// A target that is not finite leaves the smoother's target where it was.
+inline void setTarget (vtc::Smoother& s, double v) noexcept
+{
+    if (std::isfinite (v))
+        s.target = v;
+}
+
+inline float clean (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+// One linear fade step towards on (1) or off (0), 0..1. The last step lands
+// exactly on its end even though the float sum of the steps drifts a little.
+inline void fadeStep (float& fade, bool on, float step) noexcept
+{
+    if (on)
+    {
+        if (fade < 1.0f)
+        {
+            fade += step;
+            if (fade >= 1.0f - 0.25f * step)
+                fade = 1.0f;
+        }
+    }
+    else if (fade > 0.0f)
+    {
+        fade -= step;
+        if (fade <= 0.25f * step)
+            fade = 0.0f;
+    }
+}
+
+inline bool statesZero (const vtc::Biquad& f) noexcept
+{
+    return f.s1 == 0.0 && f.s2 == 0.0;
+}
+
+inline bool isIdentity (const vtc::Coeffs& c) noexcept
+{
+    return c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0;
+}
+
+// A per-sample value over one sub-block (a fade), with what the stages need
+// to know to take their shortcuts. A settled fade keeps one value for the
+// whole sub-block and fills no array.
+struct Ramp
+{
+    float v[subBlock];
+    float value = 0.0f;      // the value on every sample when settled
+    bool settled = true;
+    bool allZero = true;     // every value 0: the stage is off for the whole sub-block
+    bool allPositive = true; // every value > 0: the stage runs on every sample
+    bool allOne = true;      // every value 1
+
+    float at (int i) const noexcept { return settled ? value : v[i]; }
+
+    // Steps `fade` once per sample towards `on`, recording each sample's value.
+    void fill (float& fade, bool on, float step, int n) noexcept
+    {
+        if (fade == (on ? 1.0f : 0.0f))
+        {
+            settled = true;
+            value = fade;
+            allOne = allPositive = on;
+            allZero = ! on;
+            return;
+        }
+        settled = false;
+        allZero = allPositive = allOne = true;
+        for (int i = 0; i < n; ++i)
+        {
+            fadeStep (fade, on, step);
+            v[i] = fade;
+            allZero = allZero && fade == 0.0f;
+            allPositive = allPositive && fade > 0.0f;
+            allOne = allOne && fade == 1.0f;
+        }
+    }
+};
+
+// Working samples of one sub-block, interleaved: s[i][0] left, s[i][1] right.
+using Frames = float[subBlock][2];
+
+// One section over n samples of channel ch in place: transposed direct form
+// II in double, states in registers; the arithmetic of vtc::Biquad::process.
+inline void runSection (vtc::Biquad& f, Frames& y, int ch, int n) noexcept
+{
+    const vtc::Coeffs c = f.c;
+    double s1 = f.s1, s2 = f.s2;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = y[i][ch];
+        const double o = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * o + s2;
+        s2 = c.b2 * x - c.a2 * o;
+        y[i][ch] = static_cast<float> (o);
+    }
+    f.s1 = s1;
+    f.s2 = s2;
+}
+
+// The same for both channels at once (left with fl, right with fr). With SSE2
+// the two channels share each instruction, one per lane: the operations,
+// their order and their rounding are those of the scalar section, so the
+// result is the same to the bit.
+inline void runSectionStereo (vtc::Biquad& fl, vtc::Biquad& fr, Frames& y, int n) noexcept
+{
+#if defined(__SSE2__)
+    const __m128d b0 = _mm_set_pd (fr.c.b0, fl.c.b0), b1 = _mm_set_pd (fr.c.b1, fl.c.b1), b2 = _mm_set_pd (fr.c.b2, fl.c.b2);
+    const __m128d a1 = _mm_set_pd (fr.c.a1, fl.c.a1), a2 = _mm_set_pd (fr.c.a2, fl.c.a2);
+    __m128d s1 = _mm_set_pd (fr.s1, fl.s1), s2 = _mm_set_pd (fr.s2, fl.s2);
+    for (int i = 0; i < n; ++i)
+    {
+        auto* frame = reinterpret_cast<__m128i*> (y[i]);
+        const __m128d x = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (frame)));
+        const __m128d o = _mm_add_pd (_mm_mul_pd (b0, x), s1);
+        s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, o)), s2);
+        s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, o));
+        _mm_storel_epi64 (frame, _mm_castps_si128 (_mm_cvtpd_ps (o)));
+    }
+    fl.s1 = _mm_cvtsd_f64 (s1);
+    fr.s1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1, s1));
+    fl.s2 = _mm_cvtsd_f64 (s2);
+    fr.s2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2, s2));
+#else
+    runSection (fl, y, 0, n);
+    runSection (fr, y, 1, n);
+#endif
+}
+
+// ys = ys + w (t - ys) per frame, w one weight per frame (both channels).
+// Float arithmetic in the order written; SSE does two frames at a time with
+// the same operations per lane.
+inline void crossfadeFrames (Frames& ys, const Frames& t, const float* w, int nCh, int n) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (nCh > 1)
+        for (; i + 1 < n; i += 2)
+        {
+            const __m128 y = _mm_loadu_ps (&ys[i][0]);
+            const __m128 d = _mm_sub_ps (_mm_loadu_ps (&t[i][0]), y);
+            const __m128 wpair = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (w + i)));
+            const __m128 ww = _mm_unpacklo_ps (wpair, wpair); // w[i], w[i], w[i+1], w[i+1]
+            _mm_storeu_ps (&ys[i][0], _mm_add_ps (y, _mm_mul_ps (ww, d)));
+        }
+#endif
+    for (; i < n; ++i)
+        for (int ch = 0; ch < nCh; ++ch)
+            ys[i][ch] = ys[i][ch] + w[i] * (t[i][ch] - ys[i][ch]);
+}
+
+// The filter stages  over one sub-block of
+// one or two channels. ys holds the signal, tmp is scratch.
+struct Chain
+{
+    Frames& ys;
+    Frames& tmp;
+    int nCh;
+    int n;
+
+    // slots[0] on the left channel and slots[1] on the right, over buf.
+    void run (vtc::Biquad* slots, Frames& buf) const noexcept
+    {
+        if (nCh > 1)
+            runSectionStereo (slots[0], slots[1], buf, n);
+        else
+            runSection (slots[0], buf, 0, n);
+    }
+
+    void copyToTmp() const noexcept
+    {
+        if (nCh > 1)
+            std::copy (&ys[0][0], &ys[0][0] + 2 * n, &tmp[0][0]);
+        else
+            for (int i = 0; i < n; ++i)
+                tmp[i][0] = ys[i][0];
+    }
+
+    // High-pass or low-pass: two sections (slots 0..1 section 1 left and
+    // right, slots 2..3 section 2), faded with y = a + fade (h - a); off, both
+    // sections' states are cleared on every sample.
+    void passFilter (vtc::Biquad* slots, const Ramp& fade) const noexcept
+    {
+        if (fade.allZero)
+        {
+            for (int ch = 0; ch < nCh; ++ch)
+            {
+                slots[ch].clear();
+                slots[2 + ch].clear();
+            }
+            return;
+        }
+        if (fade.allPositive)
+        {
+            // Section 2 is the identity: with clear states it passes its input exactly.
+            const bool secondIdle = isIdentity (slots[2].c) && statesZero (slots[2]) && (nCh < 2 || statesZero (slots[3]));
+            if (fade.allOne)
+            {
+                // At fade 1, y = a + 1 (h - a) is h (to the last bit of the
+                // float sum): the sections run in place.
+                run (slots, ys);
+                if (! secondIdle)
+                    run (slots + 2, ys);
+                return;
+            }
+            copyToTmp();
+            run (slots, tmp);
+            if (! secondIdle)
+                run (slots + 2, tmp);
+            for (int i = 0; i < n; ++i)
+            {
+                const float f = fade.at (i);
+                for (int ch = 0; ch < nCh; ++ch)
+                    ys[i][ch] = ys[i][ch] + f * (tmp[i][ch] - ys[i][ch]);
+            }
+            return;
+        }
+        for (int ch = 0; ch < nCh; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const float f = fade.at (i);
+                if (f > 0.0f)
+                {
+                    const float a = ys[i][ch];
+                    const auto h1 = static_cast<float> (slots[ch].process (a));
+                    const auto h = static_cast<float> (slots[2 + ch].process (h1));
+                    ys[i][ch] = a + f * (h - a);
+                }
+                else
+                {
+                    slots[ch].clear();
+                    slots[2 + ch].clear();
+                }
+            }
+    }
+
+    // One band (main[ch]) and its dynamic section (dyn[ch], or null).
+    void band (vtc::Biquad* main, vtc::Biquad* dyn, const Ramp& fade, float blendStart, float blendEnd) const noexcept
+    {
+        if (fade.allZero)
+        {
+            for (int ch = 0; ch < nCh; ++ch)
+                main[ch].clear();
+            return;
+        }
+
+        // The dynamic section's blend ramps across the sub-block; its
+        // crossfade weight is fade * blend.
+        float weight[subBlock];
+        if (dyn != nullptr)
+            for (int i = 0; i < n; ++i)
+            {
+                const float blend = blendStart + (blendEnd - blendStart) * static_cast<float> (i + 1) / static_cast<float> (n);
+                weight[i] = fade.at (i) * blend;
+            }
+
+        if (fade.allPositive)
+        {
+            if (fade.allOne)
+            {
+                run (main, ys);
+            }
+            else
+            {
+                copyToTmp();
+                run (main, tmp);
+                for (int i = 0; i < n; ++i)
+                {
+                    const float f = fade.at (i);
+                    for (int ch = 0; ch < nCh; ++ch)
+                        ys[i][ch] = f == 1.0f ? tmp[i][ch] : ys[i][ch] + f * (tmp[i][ch] - ys[i][ch]);
+                }
+            }
+            if (dyn != nullptr)
+            {
+                copyToTmp();
+                run (dyn, tmp);
+                crossfadeFrames (ys, tmp, weight, nCh, n);
+            }
+            return;
+        }
+
+        for (int ch = 0; ch < nCh; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const float f = fade.at (i);
+                if (f > 0.0f)
+                {
+                    float y = ys[i][ch];
+                    const auto v = static_cast<float> (main[ch].process (y));
+                    y = f == 1.0f ? v : y + f * (v - y);
+                    if (dyn != nullptr)
+                    {
+                        const auto d = static_cast<float> (dyn[ch].process (y));
+                        y = y + weight[i] * (d - y);
+                    }
+                    ys[i][ch] = y;
+                }
+                else
+                {
+                    main[ch].clear();
+                }
+            }
+    }
+
+    // HEAR: two identical sections, the solo gain read at every sample, the
+    // solo clipped to +-1 and crossfaded in; off, the solo states are cleared.
+    void hear (vtc::Biquad* slots, const Ramp& fade, const std::atomic<float>& gain) const noexcept
+    {
+        if (fade.allZero)
+        {
+            for (int ch = 0; ch < nCh; ++ch)
+            {
+                slots[ch].clear();
+                slots[2 + ch].clear();
+            }
+            return;
+        }
+        if (fade.allPositive)
+        {
+            copyToTmp();
+            run (slots, tmp);
+            run (slots + 2, tmp);
+            for (int i = 0; i < n; ++i)
+            {
+                const float g = gain.load (std::memory_order_relaxed);
+                const float f = fade.at (i);
+                for (int ch = 0; ch < nCh; ++ch)
+                {
+                    const float s = std::clamp (tmp[i][ch] * g, -1.0f, 1.0f);
+                    ys[i][ch] = ys[i][ch] + f * (s - ys[i][ch]);
+                }
+            }
+            return;
+        }
+        for (int ch = 0; ch < nCh; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const float f = fade.at (i);
+                if (f > 0.0f)
+                {
+                    const float y = ys[i][ch];
+                    auto s = static_cast<float> (slots[ch].process (y));
+                    s = static_cast<float> (slots[2 + ch].process (s));
+                    s = std::clamp (s * gain.load (std::memory_order_relaxed), -1.0f, 1.0f);
+                    ys[i][ch] = y + f * (s - y);
+                }
+                else
+                {
+                    slots[ch].clear();
+                    slots[2 + ch].clear();
+                }
+            }
+    }
+};
+
+// The block timer: records the block when it goes out of scope.
+class DiagTimer
+{
+public:
+    DiagTimer (VanticAudioProcessor& p, juce::int64 startTicks, int samples) noexcept
+        : proc (p), start (startTicks), numSamples (samples)
+    {
+    }
+
+    ~DiagTimer()
+    {
+        const auto now = juce::Time::getHighResolutionTicks();
+        const double ticksPerUs = static_cast<double> (juce::Time::getHighResolutionTicksPerSecond()) / 1.0e6;
+        const auto elapsedUs = static_cast<float> (static_cast<double> (now - start) / ticksPerUs);
+        auto& st = proc.audioStats;
+
+        if (elapsedUs > st.worstBlockUs.load (std::memory_order_relaxed))
+            st.worstBlockUs.store (elapsedUs, std::memory_order_relaxed);
+        st.blocks.fetch_add (1, std::memory_order_relaxed);
+        st.blockSize.store (numSamples, std::memory_order_relaxed);
+
+        const double sr = proc.sampleRate.load (std::memory_order_relaxed);
+        if (numSamples > 0 && sr > 0.0)
+        {
+            const double budgetUs = static_cast<double> (numSamples) * 1.0e6 / sr;
+            st.budgetUs.store (static_cast<float> (budgetUs), std::memory_order_relaxed);
+            const bool late = elapsedUs > 0.5 * budgetUs;
+            if (late)
+                st.lateBlocks.fetch_add (1, std::memory_order_relaxed);
+
+            const bool hadPrevious = proc.lastBlockStart != 0;
+            const auto gapUs = hadPrevious ? static_cast<float> (static_cast<double> (start - proc.lastBlockStart) / ticksPerUs - budgetUs)
+                                           : 0.0f;
+
+            if (auto* t = proc.trace.get())
+            {
+                t->worstBlockUs = std::max (t->worstBlockUs, elapsedUs);
+                if (hadPrevious)
+                    t->worstLateStartUs = std::max (t->worstLateStartUs, gapUs);
+                if (late)
+                    t->lateBlocks.fetch_add (1, std::memory_order_relaxed);
+                t->blocks.fetch_add (1, std::memory_order_relaxed);
+                t->audioThread = pthread_self();
+                t->lastBlockMs = juce::Time::getMillisecondCounterHiRes();
+                t->budgetMs = static_cast<float> (budgetUs / 1000.0);
+            }
+
+            if (hadPrevious && gapUs > st.worstHostGapUs.load (std::memory_order_relaxed))
+                st.worstHostGapUs.store (gapUs, std::memory_order_relaxed);
+        }
+        proc.lastBlockStart = start;
+    }
+
+private:
+    VanticAudioProcessor& proc;
+    juce::int64 start;
+    int numSamples;
+
+    JUCE_DECLARE_NON_COPYABLE (DiagTimer)
+};
+} // namespace
+
+//==============================================================================
+void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const double sr = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 48000.0;
+
+    // 1. Trace mark.
+    {
+        char rate[32];
+        std::snprintf (rate, sizeof (rate), "%g", newSampleRate);
+        trace->mark ("prepareToPlay " + juce::String (rate) + " Hz, block " + juce::String (maximumExpectedSamplesPerBlock));
+    }
+
+    // 2. Rate.
+    sampleRate.store (sr, std::memory_order_relaxed);
+
+    // 3. Smoother time constants.
+    for (auto& band : bandSmooth)
+    {
+        band[0].setTimeConstant (0.030, sr);
+        band[1].setTimeConstant (0.025, sr);
+        band[2].setTimeConstant (0.025, sr);
+    }
+    hpSmooth.setTimeConstant (0.030, sr);
+    lpSmooth.setTimeConstant (0.030, sr);
+    inputGain.setTimeConstant (0.020, sr);
+    outputGain.setTimeConstant (0.020, sr);
+    bypassMix.setTimeConstant (0.010, sr);
+    matchGain.setTimeConstant (0.060, sr);
+
+    // 4. Dynamic bands.
+    for (int b = 0; b < 6; ++b)
+    {
+        dyn[b].prepare (sr);
+        lastDetectorHz[b] = 0.0;
+        lastSpeedX[b] = -1.0;
+        dynGainDb[b].store (0.0f);
+    }
+
+    // 5. COMPARE.
+    {
+        const double m = gainOfDb (matchDb.load());
+        matchGain.reset (std::isfinite (m) ? m : 1.0);
+        compareFade = compareOn.load() ? 1.0f : 0.0f;
+        matchResetRequest.store (true);
+    }
+
+    // 6. Filter states, dynamic blends, HEAR.
+    for (int b = 0; b < 6; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            bandFilters[b][ch].clear();
+            dynFilters[b][ch].clear();
+        }
+        dynBlend[b] = dynBlendStart[b] = 0.0f;
+        dynActive[b] = false;
+        bandOnSeen[b] = false;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        hpFilters[i].clear();
+        lpFilters[i].clear();
+        soloFilters[i].clear();
+    }
+    hearFade = 0.0f;
+    soloApplied = -1;
+
+    // 7. Every smoother to its target, every filter designed.
+    updateFilters (0, true);
+
+    // 8. Bypass mix.
+    bypassMix.reset ((bypassParam != nullptr && bypassParam->get()) ? 1.0 : 0.0);
+
+    // 9. Input gain at its setting; output gain from unity.
+    {
+        const double g = gainOfDb (rawOr (rawParams[inputIdx], 0.0f));
+        inputGain.reset (std::isfinite (g) ? g : 1.0);
+        outputGain.reset (1.0);
+    }
+
+    // 10. Analyser bin map: 512 bands from 20 Hz in equal log steps over the
+    // 8192-point FFT, and the bin of 20 kHz.
+    for (int i = 0; i < 512; ++i)
+    {
+        const double bin = std::round (20.0 * std::pow (1000.0, i / 512.0) * 8192.0 / sr);
+        analyserBins[(size_t) i].store ((int) std::clamp (bin, 1.0, 4095.0), std::memory_order_relaxed);
+    }
+    analyserTopBin.store ((int) std::clamp (std::round (163840000.0 / sr), 1.0, 4095.0), std::memory_order_relaxed);
+}
+
+//==============================================================================
+void VanticAudioProcessor::updateFilters (int numSamples, bool force)
+{
+    const double sr = sampleRate.load (std::memory_order_relaxed);
+
+    // log2 of frequency parameter k (0..5 bands, 6 hp, 7 lp), worked out only
+    // when the parameter moved; a value that is not a positive number gives
+    // NaN, which leaves the smoother's target alone.
+    const auto freqLog2 = [this] (int k, float hz) noexcept
+    {
+        if (hz != freqSeen[k] || freqSeen[k] == 0.0f)
+        {
+            freqSeen[k] = hz;
+            freqSeenLog2[k] = hz > 0.0f ? std::log2 (static_cast<double> (hz)) : std::numeric_limits<double>::quiet_NaN();
+        }
+        return freqSeenLog2[k];
+    };
+
+    for (int b = 0; b < 6; ++b)
+    {
+        auto& fs = bandSmooth[b][0];
+        auto& gs = bandSmooth[b][1];
+        auto& ws = bandSmooth[b][2];
+
+        // 1. Targets.
+        setTarget (fs, freqLog2 (b, rawOr (rawParams[(size_t) rawBand (b, bandFreq)], vantic::defaultHz[b])));
+        setTarget (gs, rawOr (rawParams[(size_t) rawBand (b, bandGain)], 0.0f));
+        setTarget (ws, rawOr (rawParams[(size_t) rawBand (b, bandWidth)], 0.0f));
+        if (force)
+        {
+            fs.current = fs.target;
+            gs.current = gs.target;
+            ws.current = ws.target;
+        }
+
+        // 2. On state.
+        const bool onNow = rawOr (rawParams[(size_t) rawBand (b, bandOn)], 1.0f) > 0.5f;
+        const bool onChanged = force || onNow != bandOnSeen[b];
+
+        // 3. Moving is decided before the step.
+        const bool fMoving = fs.isMoving();
+        const bool wMoving = ws.isMoving();
+        const bool gMoving = gs.isMoving();
+        fs.step (numSamples);
+        ws.step (numSamples);
+        gs.step (numSamples);
+
+        // 4.
+        bandOnSeen[b] = onNow;
+
+        // 5. Main section.
+        double bandHz = -1.0; // 2^frequency, worked out once when a design needs it
+        if (onChanged || fMoving || wMoving || gMoving)
+        {
+            bandHz = std::exp2 (fs.current);
+            const auto c = brellin::bandCoeffsHz (b, sr, bandHz, gs.current, ws.current);
+            bandFilters[b][0].c = c;
+            bandFilters[b][1].c = c;
+        }
+
+        // 6. Dynamic section.
+        const auto* dynParam = rawParams[(size_t) rawBand (b, bandDyn)];
+        float blendTarget = 0.0f;
+        if (dynParam != nullptr && dynParam->load (std::memory_order_relaxed) > 0.5f && onNow)
+        {
+            if (force || ! dynActive[b] || fMoving || wMoving)
+            {
+                if (bandHz < 0.0)
+                    bandHz = std::exp2 (fs.current);
+                const auto c = brellin::bandCoeffsHz (b, sr, bandHz, -9.0, ws.current);
+                dynFilters[b][0].c = c;
+                dynFilters[b][1].c = c;
+            }
+            dynActive[b] = true;
+            blendTarget = static_cast<float> (brellin::dynBlendTarget (dynGainDb[b].load (std::memory_order_relaxed)));
+        }
+        else
+        {
+            if (dynActive[b])
+            {
+                dynFilters[b][0].clear();
+                dynFilters[b][1].clear();
+            }
+            dynActive[b] = false;
+        }
+
+        // 7. Blend: a 1.5 ms one-pole over the sub-block.
+        dynBlendStart[b] = dynBlend[b];
+        if (force || ! std::isfinite (dynBlend[b]))
+        {
+            dynBlend[b] = blendTarget;
+        }
+        else if (dynBlend[b] != blendTarget)
+        {
+            const double k = std::exp (-static_cast<double> (std::max (numSamples, 1)) / (0.0015 * sr));
+            dynBlend[b] = static_cast<float> (blendTarget + (dynBlend[b] - blendTarget) * k);
+            if (std::abs (dynBlend[b] - blendTarget) < 1e-4f)
+                dynBlend[b] = blendTarget;
+        }
+    }
+
+    // 8, 9. Pass filters.
+    const auto followPass = [&] (vtc::Smoother& s, int hzIdx, float fallbackHz, vtc::Biquad* slots, bool highPass)
+    {
+        setTarget (s, freqLog2 (hzIdx == hpFreq ? 6 : 7, rawOr (rawParams[(size_t) hzIdx], fallbackHz)));
+        if (force)
+            s.current = s.target;
+        const bool moving = s.isMoving();
+        s.step (numSamples);
+        if (force || moving)
+        {
+            const double f = std::exp2 (s.current);
+            const auto c = highPass ? brellin::highPassCoeffs (sr, f) : brellin::lowPassCoeffs (sr, f);
+            slots[0].c = c;
+            slots[1].c = c;
+            slots[2].c = vtc::Coeffs {};
+            slots[3].c = vtc::Coeffs {};
+        }
+    };
+    followPass (hpSmooth, hpFreq, 75.0f, hpFilters, true);
+    followPass (lpSmooth, lpFreq, 18000.0f, lpFilters, false);
+}
+
+//==============================================================================
+// Per sub-block: detector input, tuning, speed, threshold, the
+// gain computer and learning of every band that is dynamic or learning.
+void VanticAudioProcessor::runDynamicBands (const float* left, const float* right, int n)
+{
+    bool scratchFilled = false;
+    for (int b = 0; b < 6; ++b)
+    {
+        const auto* dynParam = rawParams[(size_t) rawBand (b, bandDyn)];
+        const bool dynOn = dynParam != nullptr && dynParam->load (std::memory_order_relaxed) > 0.5f
+                           && rawOr (rawParams[(size_t) rawBand (b, bandOn)], 1.0f) > 0.5f;
+        const bool learn = learnRequest[b].load (std::memory_order_acquire);
+
+        if (! dynOn && ! learn)
+        {
+            if (dynGainDb[b].load (std::memory_order_relaxed) != 0.0f)
+            {
+                dyn[b].reset();
+                dynGainDb[b].store (0.0f);
+            }
+            continue;
+        }
+
+        // The detectors listen to the input after the input gain, before any
+        // filter; a non-finite input sample is taken as 0, as in the path.
+        if (! scratchFilled)
+        {
+            const auto g = static_cast<float> (inputGain.current);
+            for (int i = 0; i < n; ++i)
+            {
+                dynScratch[0][i] = clean (left[i]) * g;
+                dynScratch[1][i] = clean (right[i]) * g;
+            }
+            scratchFilled = true;
+        }
+
+        auto& d = dyn[b];
+
+        const double f = rawOr (rawParams[(size_t) rawBand (b, bandFreq)], vantic::defaultHz[b]);
+        if (std::isfinite (f) && std::abs (f - lastDetectorHz[b]) > 0.01 * f)
+        {
+            lastDetectorHz[b] = f;
+            d.tune (b, f);
+        }
+
+        const double x = 1.0 - rawOr (rawParams[(size_t) rawBand (0, bandDspeed)], 0.5f);
+        if (x != lastSpeedX[b])
+        {
+            lastSpeedX[b] = x;
+            d.applySpeed (x);
+        }
+
+        const double thr = brellin::dynThresholdDb (rawOr (rawParams[(size_t) rawBand (b, bandDthr)], -40.0f),
+                                                    rawOr (rawParams[(size_t) rawBand (b, bandDsens)], 0.5f));
+        if (std::isfinite (thr))
+            d.thresholdDb = thr;
+        d.maxReductionDb = 9.0;
+        d.active = dynOn;
+
+        double reduction;
+        if (learn)
+        {
+            d.startLearning();
+            reduction = d.process (dynScratch[0], dynScratch[1], n);
+            double level = 0.0;
+            if (d.finishLearning (level))
+            {
+                learnedThreshold[b].exchange (static_cast<float> (level));
+                learnRequest[b].store (false);
+            }
+        }
+        else
+        {
+            reduction = d.process (dynScratch[0], dynScratch[1], n);
+        }
+
+        dynGainDb[b].store (dynOn ? static_cast<float> (reduction) : 0.0f);
+    }
+}
+
+//==============================================================================
 void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // 1, 12. Flush-to-zero and denormals-are-zero for the block; restored last.
     juce::ScopedNoDenormals noDenormals;
-    for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    const int numSamples = buffer.getNumSamples();
+
+    // 2, 11. The block timer records the block when it goes out of scope.
+    DiagTimer timer (*this, juce::Time::getHighResolutionTicks(), numSamples);
+
+    // 3. Channels.
+    const int nIn = std::min (buffer.getNumChannels(), getTotalNumInputChannels());
+    const int nCh = std::min (nIn, 2);
+    if (! buffer.hasBeenCleared())
+        for (int ch = std::max (nCh, 0); ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, numSamples);
+    if (nIn <= 0 || numSamples <= 0)
+        return;
+
+    const double sr = sampleRate.load (std::memory_order_relaxed);
+
+    // 4. Block targets.
+    {
+        const bool bypassOn = bypassParam != nullptr && bypassParam->get();
+        bypassMix.target = bypassOn ? 1.0 : 0.0;
+        const double inDb = rawOr (rawParams[inputIdx], 0.0f);
+        setTarget (inputGain, gainOfDb (inDb));
+        const double outDb = rawOr (rawParams[outputIdx], 0.0f) - (rawOr (rawParams[linkIdx], 1.0f) > 0.5f ? inDb : 0.0);
+        setTarget (outputGain, gainOfDb (outDb));
+        setTarget (matchGain, gainOfDb (matchDb.load (std::memory_order_relaxed)));
+    }
+    const bool hpOnNow = rawOr (rawParams[hpOn], 0.0f) > 0.5f;
+    const bool lpOnNow = rawOr (rawParams[lpOn], 0.0f) > 0.5f;
+    const bool hearNow = hearOn.load (std::memory_order_relaxed);
+    const bool compareNow = compareOn.load (std::memory_order_relaxed);
+
+    // 5. HEAR hand-over: one try, never a wait.
+    {
+        const int version = soloVersion.load (std::memory_order_acquire);
+        if (version != soloApplied && soloLock.tryEnter())
+        {
+            const auto c = soloCoeffs;
+            for (auto& slot : soloFilters)
+                slot.c = c;
+            soloApplied = soloVersion.load (std::memory_order_relaxed);
+            soloLock.exit();
+        }
+    }
+
+    // 6. Feed the analysis?
+    bool feed = displayOn.load (std::memory_order_relaxed) || listenState.load (std::memory_order_relaxed) == 1;
+    for (int b = 0; b < 6 && ! feed; ++b)
+    {
+        const auto* dynParam = rawParams[(size_t) rawBand (b, bandDyn)];
+        feed = dynParam != nullptr && dynParam->load (std::memory_order_relaxed) > 0.5f
+               && rawOr (rawParams[(size_t) rawBand (b, bandOn)], 1.0f) > 0.5f;
+    }
+    const vtc::FifoView fifo { fifoSize, &fifoRead, &fifoWrite, fifoPre.data(), fifoPost.data() };
+    feed = feed && fifoPre.size() >= (size_t) fifoSize && fifoPost.size() >= (size_t) fifoSize;
+
+    // 7. Channel pointers.
+    float* const left = buffer.getWritePointer (0);
+    float* const right = nIn >= 2 ? buffer.getWritePointer (1) : left;
+    float* const chans[2] = { left, right };
+
+    const auto bandStep = static_cast<float> (1.0 / (0.01 * sr));
+    const auto slowStep = static_cast<float> (1.0 / (0.02 * sr));
+    const float invCh = 1.0f / static_cast<float> (nCh);
+
+    float inPeak = 0.0f, outPeak = 0.0f;
+
+    // Per sub-block working storage (on the stack: the audio thread allocates
+    // nothing). The chain runs stage by stage over the sub-block's samples,
+    // which is the same arithmetic as sample by sample: each stage's state
+    // depends only on its own input sequence, and the per-sample gains and
+    // fades are worked out first, in the order the path applies them.
+    Frames xs, as, ys, tmp;
+    float gin[subBlock], gout[subBlock], mixv[subBlock], gmatch[subBlock];
+    float preSum[subBlock], postSum[subBlock];
+    Ramp bandRamp[6], hpRamp, lpRamp, hearRamp, compareRamp;
+
+    // 8. Sub-blocks of 16 samples.
+    for (int start = 0; start < numSamples; start += subBlock)
+    {
+        const int n = std::min (subBlock, numSamples - start);
+
+        // 8.1, 8.2.
+        runDynamicBands (left + start, right + start, n);
+        updateFilters (n, false);
+
+        // 8.3.
+        const auto wr = feed ? fifo.beginWrite (n) : vtc::FifoView::Write {};
+
+        // 8.4, the per-sample state first: gains, then fades, sample by sample.
+        const bool gainsMoving = inputGain.isMoving() || outputGain.isMoving() || bypassMix.isMoving() || matchGain.isMoving();
+        if (gainsMoving)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                inputGain.step();
+                outputGain.step();
+                bypassMix.step();
+                matchGain.step();
+                gin[i] = static_cast<float> (inputGain.current);
+                gout[i] = static_cast<float> (outputGain.current);
+                mixv[i] = static_cast<float> (bypassMix.current);
+                gmatch[i] = static_cast<float> (matchGain.current);
+            }
+        }
+
+        for (int b = 0; b < 6; ++b)
+            bandRamp[b].fill (bandFade[b], bandOnSeen[b], bandStep, n);
+        hpRamp.fill (hpFade, hpOnNow, bandStep, n);
+        lpRamp.fill (lpFade, lpOnNow, bandStep, n);
+        hearRamp.fill (hearFade, hearNow, slowStep, n);
+        compareRamp.fill (compareFade, compareNow, slowStep, n);
+
+        // 8.4.1, 8.4.2: input, non-finite samples as 0, input gain.
+        const auto inputStage = [&] (auto movingTag)
+        {
+            constexpr bool moving = decltype (movingTag)::value;
+            const auto g = static_cast<float> (inputGain.current);
+            for (int ch = 0; ch < nCh; ++ch)
+            {
+                const float* in = chans[ch] + start;
+                for (int i = 0; i < n; ++i)
+                {
+                    const float x = clean (in[i]);
+                    const float a = x * (moving ? gin[i] : g);
+                    xs[i][ch] = x;
+                    as[i][ch] = a;
+                    ys[i][ch] = a;
+                    inPeak = std::max (inPeak, std::abs (a));
+                }
+            }
+        };
+        if (gainsMoving)
+            inputStage (std::true_type {});
+        else
+            inputStage (std::false_type {});
+        if (feed)
+            for (int i = 0; i < n; ++i)
+                preSum[i] = nCh > 1 ? 0.0f + as[i][0] + as[i][1] : 0.0f + as[i][0];
+
+        const Chain chain { ys, tmp, nCh, n };
+
+        // 8.4.3 High-pass.
+        chain.passFilter (hpFilters, hpRamp);
+
+        // 8.4.4 Bands, each followed by its dynamic section.
+        for (int b = 0; b < 6; ++b)
+        {
+            // A band whose section is the identity with clear states, and that
+            // has no dynamic section, passes every sample unchanged: skipped.
+            if (! dynActive[b] && isIdentity (bandFilters[b][0].c) && statesZero (bandFilters[b][0])
+                && statesZero (bandFilters[b][1]))
+                continue;
+            chain.band (bandFilters[b], dynActive[b] ? dynFilters[b] : nullptr, bandRamp[b], dynBlendStart[b], dynBlend[b]);
+        }
+
+        // 8.4.5 Low-pass.
+        chain.passFilter (lpFilters, lpRamp);
+
+        // 8.4.6 HEAR.
+        chain.hear (soloFilters, hearRamp, soloGain);
+
+        // 8.4.7 to 8.4.9: output gain, COMPARE, bypass.
+        bool nonFinite = false;
+        const auto outputStage = [&] (auto movingTag, auto compareTag)
+        {
+            constexpr bool moving = decltype (movingTag)::value;
+            constexpr bool compare = decltype (compareTag)::value;
+            const auto g = static_cast<float> (outputGain.current);
+            const auto m = static_cast<float> (bypassMix.current);
+            const auto gm = static_cast<float> (matchGain.current);
+            for (int ch = 0; ch < nCh; ++ch)
+            {
+                float* out = chans[ch] + start;
+                for (int i = 0; i < n; ++i)
+                {
+                    float z = ys[i][ch] * (moving ? gout[i] : g);
+                    if (! std::isfinite (z))
+                    {
+                        z = 0.0f;
+                        nonFinite = true;
+                    }
+                    tmp[i][ch] = z; // the output before COMPARE and bypass, for the analysis feed
+
+                    if constexpr (compare)
+                    {
+                        const float cf = compareRamp.at (i);
+                        if (cf > 0.0f)
+                            z = z + cf * (as[i][ch] * (moving ? gmatch[i] : gm) - z);
+                    }
+
+                    const float x = xs[i][ch];
+                    const float mix = moving ? mixv[i] : m;
+                    const float o = mix == 1.0f ? x : (mix == 0.0f ? z : z + mix * (x - z));
+                    out[i] = o;
+                    outPeak = std::max (outPeak, std::abs (o));
+                }
+            }
+        };
+        if (gainsMoving)
+        {
+            if (compareRamp.allZero)
+                outputStage (std::true_type {}, std::false_type {});
+            else
+                outputStage (std::true_type {}, std::true_type {});
+        }
+        else
+        {
+            if (compareRamp.allZero)
+                outputStage (std::false_type {}, std::false_type {});
+            else
+                outputStage (std::false_type {}, std::true_type {});
+        }
+
+        if (feed)
+        {
+            for (int i = 0; i < n; ++i)
+                postSum[i] = nCh > 1 ? 0.0f + tmp[i][0] + tmp[i][1] : 0.0f + tmp[i][0];
+            for (int i = 0; i < wr.count; ++i)
+                fifo.put (wr, i, preSum[i] * invCh, postSum[i] * invCh);
+            // 8.5.
+            fifo.endWrite (wr);
+        }
+
+        // 8.6. A non-finite output clears every filter state and the blends.
+        if (nonFinite)
+        {
+            for (int b = 0; b < 6; ++b)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    bandFilters[b][ch].clear();
+                    dynFilters[b][ch].clear();
+                }
+                dynBlend[b] = dynBlendStart[b] = 0.0f;
+                dynActive[b] = false;
+            }
+            for (int k = 0; k < 4; ++k)
+            {
+                hpFilters[k].clear();
+                lpFilters[k].clear();
+                soloFilters[k].clear();
+            }
+        }
+    }
+
+    // 9. Tiny states to zero.
+    for (int b = 0; b < 6; ++b)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            bandFilters[b][ch].flushTiny();
+            dynFilters[b][ch].flushTiny();
+        }
+
+    // 10. Meters.
+    if (inPeak > inputPeak.load (std::memory_order_relaxed))
+        inputPeak.store (inPeak, std::memory_order_relaxed);
+    if (outPeak > outputPeak.load (std::memory_order_relaxed))
+        outputPeak.store (outPeak, std::memory_order_relaxed);
 }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-// One filter slot (Parts 1.122, 1.124): a vtc::Coeffs and two double states,
+// One filter slot: a vtc::Coeffs and two double states,
 // run in transposed direct form II in double precision:
 //   y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y.
 // Slots hand single-precision samples to each other; process() takes and

@@ -1,6 +1,6 @@
 #pragma once
 
-// One normalised biquad (Part 1.120):
+// One normalised biquad:
 //   H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2), a0 = 1 implied.
 // A plain value type; the default is the identity.
 namespace vtc

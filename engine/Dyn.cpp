@@ -88,43 +88,93 @@ double Dyn::process (const float* left, const float* right, int numSamples) noex
     double total = envFast + envSlow;
     const double slowShare = 1.0 - fastShare;
 
+    // The level P = 10 log10(energy + 1e-20) + 3.0103 is only needed where it
+    // can change the result: while learning above about -80 dB, and between
+    // the threshold and the point where the cut reaches its cap
+    // (maxReductionDb / 0.8 dB above it). Outside that window the target is
+    // known from the energy alone (0 below, -maxReductionDb above). The
+    // bounds carry a 1 % margin in energy (0.04 dB), so every decision near a
+    // boundary is still taken on the exact level.
+    if (thresholdDb != boundsThresholdDb || maxReductionDb != boundsMaxReductionDb)
+    {
+        boundsThresholdDb = thresholdDb;
+        boundsMaxReductionDb = maxReductionDb;
+        energyBelow = 0.99 * std::pow (10.0, (thresholdDb - 3.0103) / 10.0);
+        energyAbove = 1.01 * std::pow (10.0, (thresholdDb + maxReductionDb / 0.8 - 3.0103) / 10.0);
+    }
+    constexpr double energyLearn = 0.99 * 4.9999e-9; // 10^((-80 - 3.0103) / 10) = 5.0000e-9, less 1 %
+
+    // The running state is worked on in locals (registers) and stored back.
+    vtc::Biquad d0 = detector[0], d1 = detector[1];
+    double en = energy, ef = envFast, es = envSlow, f10 = follow10, f60 = follow60;
+    const double relFast = releasePerSample * fastShare, relSlow = releasePerSample * slowShare;
+
     for (int i = 0; i < numSamples; ++i)
     {
         float mono = static_cast<float> ((static_cast<double> (left[i]) + static_cast<double> (right[i])) * 0.5);
         if (! std::isfinite (mono)) // the caller cleans its input; this keeps the detector sound on its own
             mono = 0.0f;
-        const float y1 = static_cast<float> (detector[0].process (mono));
-        const float y2 = static_cast<float> (detector[1].process (y1));
+        const float y1 = static_cast<float> (d0.process (mono));
+        const float y2 = static_cast<float> (d1.process (y1));
         const double v = static_cast<double> (y2) * static_cast<double> (y2);
 
-        energy += (v - energy) * energyCoeff;
-        const double level = 10.0 * std::log10 (energy + 1e-20) + 3.0103;
+        en += (v - en) * energyCoeff;
+        const double e = en + 1e-20;
 
-        if (learning && level > -80.0)
+        double level = 0.0;
+        bool haveLevel = false;
+        if (learning && e > energyLearn)
         {
-            const double nearest = std::floor (2.0 * (level + 100.0) + 0.5); // halves away from zero (positive here)
-            const int bin = static_cast<int> (std::min (nearest, static_cast<double> (histogramBins - 1)));
-            ++histogram[bin];
+            level = 10.0 * std::log10 (e) + 3.0103;
+            haveLevel = true;
+            if (level > -80.0)
+            {
+                const double nearest = std::floor (2.0 * (level + 100.0) + 0.5); // halves away from zero (positive here)
+                const int bin = static_cast<int> (std::min (nearest, static_cast<double> (histogramBins - 1)));
+                ++histogram[bin];
+            }
         }
 
-        const double target = (active && level > thresholdDb) ? -std::min (0.8 * (level - thresholdDb), maxReductionDb) : 0.0;
+        double target = 0.0;
+        if (active && e > energyBelow)
+        {
+            if (e > energyAbove && ! haveLevel)
+            {
+                target = -maxReductionDb;
+            }
+            else
+            {
+                if (! haveLevel)
+                    level = 10.0 * std::log10 (e) + 3.0103;
+                if (level > thresholdDb)
+                    target = -std::min (0.8 * (level - thresholdDb), maxReductionDb);
+            }
+        }
 
         const double t1 = target * fastShare;
-        if (envFast > t1)
-            envFast += (t1 - envFast) * fastAttackCoeff;
+        if (ef > t1)
+            ef += (t1 - ef) * fastAttackCoeff;
         else
-            envFast = std::min (envFast + releasePerSample * fastShare, t1);
+            ef = std::min (ef + relFast, t1);
 
         const double t2 = target * slowShare;
-        if (envSlow > t2)
-            envSlow += (t2 - envSlow) * slowAttackCoeff;
+        if (es > t2)
+            es += (t2 - es) * slowAttackCoeff;
         else
-            envSlow = std::min (envSlow + releasePerSample * slowShare, t2);
+            es = std::min (es + relSlow, t2);
 
-        total = envFast + envSlow;
-        follow10 += (total - follow10) * follow10Coeff;
-        follow60 += (total - follow60) * follow60Coeff;
+        total = ef + es;
+        f10 += (total - f10) * follow10Coeff;
+        f60 += (total - f60) * follow60Coeff;
     }
+
+    detector[0] = d0;
+    detector[1] = d1;
+    energy = en;
+    envFast = ef;
+    envSlow = es;
+    follow10 = f10;
+    follow60 = f60;
 
     // A state that went non-finite (an overflowing input) would otherwise hold
     // the detector at NaN for good: start it again from rest.

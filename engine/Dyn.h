@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// One band's dynamic detector and gain computer (Part 1.123). Runs on the
+// One band's dynamic detector and gain computer. Runs on the
 // audio thread once per 16-sample sub-block; allocation-free and lock-free.
 namespace brellin
 {
@@ -49,6 +49,13 @@ struct Dyn
     static constexpr int histogramBins = 241;
     int64_t histogram[histogramBins] = {};
 
+    // Energy bounds of the window in which process() needs the level in dB,
+    // remembered for the threshold and cap they were made for.
+    double boundsThresholdDb = 1.0e300;
+    double boundsMaxReductionDb = 1.0e300;
+    double energyBelow = 0.0;
+    double energyAbove = 0.0;
+
     Dyn() noexcept { applySpeed (speedX); }
 
     // Running state to rest: energy 1e-12; detector states, envelopes,
@@ -56,7 +63,7 @@ struct Dyn
     // flag are kept.
     void reset() noexcept;
 
-    // prepareToPlay (Part 1.122 step 4): store the rate, reset the running
+    // prepareToPlay: store the rate, reset the running
     // state, clamp the speed to 0..1 and recompute every coefficient.
     void prepare (double newSampleRate) noexcept;
 
@@ -64,7 +71,7 @@ struct Dyn
     // five time-constant coefficients.
     void applySpeed (double x) noexcept;
 
-    // Detector tuning for band index 0..5 at frequency f Hz (Part 1.123 step 4).
+    // Detector tuning for band index 0..5 at frequency f Hz.
     // The detector states are kept.
     void tune (int band, double f) noexcept;
 
@@ -72,7 +79,7 @@ struct Dyn
     // reduction in dB (<= 0), also stored in reductionDb.
     double process (const float* left, const float* right, int numSamples) noexcept;
 
-    // Learning (Part 1.123 step 8). startLearning clears the histogram and
+    // Learning. startLearning clears the histogram and
     // sets the flag when not already learning. finishLearning: when the
     // histogram holds at least floor(3 sampleRate) counts, learning stops and
     // the 90th-percentile level in dB, clamped to -100..0, is written to

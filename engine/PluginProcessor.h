@@ -100,6 +100,26 @@ public:
     static std::array<vtc::Coeffs, 10> designCurve (const Curve& curve, double sampleRate);
 
     //==========================================================================
+    // The verdict set. Message thread: the three verdicts to show (skipped
+    // areas left out, empty places filled with notes). Analysis thread:
+    // publishes a new set under verdictLock, then counts verdictVersion up.
+    std::array<vtc::Verdict, 3> getVerdicts();
+    void publishVerdicts (const std::array<vtc::Verdict, 3>& slots, std::vector<vtc::Verdict> ranked, bool fromFinder);
+
+    // USE and SWAP, message thread. Targets: 0..5 the bands, 6 the high-pass,
+    // 7 the low-pass, -1 none.
+    int bandForVerdict (const vtc::Verdict& v) const;
+    int swapCandidate (const vtc::Verdict& v) const;
+    int applyVerdict (const vtc::Verdict& v, int band);
+
+    // Audio thread (and prepareToPlay with 0 and force): moves the band and
+    // pass-filter smoothers by numSamples and redesigns what moved.
+    void updateFilters (int numSamples, bool force);
+    // Audio thread: the dynamic bands' set-up for one sub-block of at most 16
+    // samples of input.
+    void runDynamicBands (const float* left, const float* right, int numSamples);
+
+    //==========================================================================
     // Index of each cached raw parameter value in rawParams.
     enum RawIndex
     {
@@ -167,6 +187,9 @@ public:
 
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };   // audio raises; message takes by exchange
     AudioStats audioStats;
+    juce::int64 lastBlockStart = 0;             // audio thread: the previous block's start, monotonic ticks (0 = none)
+    float freqSeen[8] {};                       // audio thread: the frequency parameters (bands 1..6, hp, lp) last
+    double freqSeenLog2[8] {};                  //   turned into smoother targets, and their log2
     std::atomic<float> worstFrameUs { 0.0f };   // analysis writes; message takes by exchange
     std::atomic<float> evalMicros { 0.0f };     // analysis writes; message takes by exchange
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-// The audio path's one-pole smoother (Parts 1.122, 1.124): {current, target,
+// The audio path's one-pole smoother: {current, target,
 // coefficient} as doubles. One step of n samples sets
 //   current = target + (current - target) * coefficient^n
 // and snaps current to target once they are within 1e-5. A non-finite current
@@ -63,9 +63,30 @@ struct Smoother
             current = target;
             return;
         }
-        current = target + (current - target) * (n == 1 ? coefficient : std::pow (coefficient, n));
+        current = target + (current - target) * power (n);
         if (std::abs (current - target) < snapDistance)
             current = target;
+    }
+
+private:
+    // coefficient^n, remembered for the last (coefficient, n) asked for: the
+    // audio path steps by 16 samples almost always, so pow runs once per
+    // time constant rather than once per sub-block.
+    double powCoefficient = -1.0;
+    int powSamples = 0;
+    double powValue = 1.0;
+
+    double power (int n) noexcept
+    {
+        if (n == 1)
+            return coefficient;
+        if (n != powSamples || coefficient != powCoefficient)
+        {
+            powCoefficient = coefficient;
+            powSamples = n;
+            powValue = std::pow (coefficient, n);
+        }
+        return powValue;
     }
 };
 } // namespace vtc

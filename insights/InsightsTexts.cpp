@@ -7,25 +7,21 @@ namespace vtc
 {
 namespace
 {
-// A whole number already rounded, written without a fraction and without a
-// sign on zero. Formatting through printf keeps values beyond int's range
-// well defined.
-juce::String wholeText (float value)
+// One formatted text, built in place and turned into one string. Formatting
+// through printf keeps values beyond int's range well defined; glibc rounds
+// the exact binary value, an exact tie to the even digit.
+template <typename... Args>
+juce::String formatted (const char* format, Args... args)
 {
-    if (value == 0.0f)
-        value = 0.0f; // drops the sign of -0
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.0f", (double) value);
-    return text;
+    char text[96];
+    std::snprintf (text, sizeof (text), format, args...);
+    return juce::String::fromUTF8 (text);
 }
 
-// One digit after the point; glibc rounds the exact binary value, an exact
-// tie to the even digit.
-juce::String oneDecimal (float value)
+// A whole number already rounded, without a sign on zero.
+double whole (float rounded) noexcept
 {
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.1f", (double) value);
-    return text;
+    return rounded == 0.0f ? 0.0 : (double) rounded;
 }
 } // namespace
 
@@ -36,13 +32,13 @@ juce::String hzText (float hz)
 
     // std::nearbyint rounds half to even in the default rounding mode.
     if (hz >= 9950.0f)
-        return wholeText (std::nearbyint (hz / 1000.0f)) + " kHz";
+        return formatted ("%.0f kHz", whole (std::nearbyint (hz / 1000.0f)));
 
     if (hz >= 1000.0f)
-        return oneDecimal (hz / 1000.0f) + " kHz";
+        return formatted ("%.1f kHz", (double) (hz / 1000.0f));
 
     const float step = hz < 200.0f ? 5.0f : 10.0f;
-    return wholeText (std::nearbyint (hz / step) * step) + " Hz";
+    return formatted ("%.0f Hz", whole (std::nearbyint (hz / step) * step));
 }
 
 juce::String dbText (float db)
@@ -50,8 +46,8 @@ juce::String dbText (float db)
     if (! std::isfinite (db))
         return "-- dB";
 
-    const juce::String sign = db > 0.0f ? juce::String ("+") : juce::String::charToString ((juce::juce_wchar) 0x2212);
-    return sign + oneDecimal (std::abs (db)) + " dB";
+    // "+" above zero, otherwise U+2212 MINUS SIGN (E2 88 92 in UTF-8).
+    return formatted (db > 0.0f ? "+%.1f dB" : "\xE2\x88\x92%.1f dB", (double) std::abs (db));
 }
 
 juce::String causeFor (Focus focus, float hz, bool peak, bool narrow)

@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 export CCACHE_SLOPPINESS=time_macros
 export CCACHE_BASEDIR="$PWD"
+# The build folder stays out of the cache key, so the sanitizer builds
+# (tools/sanitizers.sh) reuse these JUCE module objects.
+export CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     xvfb xdotool x11-utils imagemagick jackd2 sox
     clang libclang-rt-14-dev
+    # the real-time sanitizer (tools/sanitizers.sh)
+    clang-22 libclang-rt-22-dev
     # reference decoding: Opus, and M4A/MP4/AAC through FFmpeg
     libopusfile-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     # encoders the reference-format tests make their fixtures with

@@ -18,4 +18,10 @@ done
 export DISPLAY="$display"
 
 cd build
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Tests that drive a real window share one display and its pointer: they run
+# one at a time, after the rest has run in parallel.
+status=0
+ctest --output-on-failure -j "$(nproc)" -E 'Window\.' "$@" || status=1
+ctest --output-on-failure -R 'Window\.' "$@" || status=1
+cd ..
+[ "$status" -eq 0 ] || { echo "test suite failed"; exit 1; }

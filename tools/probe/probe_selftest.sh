@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# End-to-end check of vantic-probe: texts, HEAR design, a listen through the
+# real processor, and the exit status for missing, unreadable and too-short
+# files. Fixtures are made here with sox. Usage: probe_selftest.sh PROBE
+set -euo pipefail
+probe="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+check() {   # check WHAT EXPECTED ACTUAL
+    if [ "$2" != "$3" ]; then
+        echo "FAIL: $1: expected [$2], got [$3]"
+        failures=$((failures + 1))
+    else
+        echo "ok: $1"
+    fi
+}
+
+check "text hz 1050" "1.0 kHz" "$("$probe" text hz 1050)"
+check "text hz 9950" "10 kHz" "$("$probe" text hz 9950)"
+check "text db -2.5" "$(printf '\xe2\x88\x92')2.5 dB" "$("$probe" text db -2.5)"
+check "text db nan" "-- dB" "$("$probe" text db nan)"
+check "solo band-pass b1" '"b1":0,' "$("$probe" solo 0 1000 1 48000 | grep -o '"b1":0,')"
+
+sox -n -r 48000 -c 2 -b 16 "$work/noise20.wav" synth 20 whitenoise vol 0.3
+sox -n -r 48000 -c 2 -b 16 "$work/noise10.wav" synth 10 whitenoise vol 0.3
+sox -n -r 48000 -c 2 -b 16 "$work/silence20.wav" trim 0 20
+head -c 4000 /dev/urandom > "$work/garbage.wav"
+
+status() { set +e; "$probe" "$@" > "$work/out.json" 2> "$work/err.txt"; echo $?; set -e; }
+
+check "listen: exit status" 0 "$(status listen "$work/noise20.wav" --focus Vocal)"
+json="$(cat "$work/out.json")"
+field() { grep -o "\"$1\": [^,}]*" <<< "$json" | head -1 | sed 's/.*: //'; }
+check "listen: 15 s listened" 1 "$(awk -v s="$(field listenSeconds)" 'BEGIN { print (s >= 15.0 && s < 15.05) ? 1 : 0 }')"
+check "listen: flat EQ matches at 0 dB" 1 "$(awk -v m="$(field matchDb)" 'BEGIN { print (m > -0.05 && m < 0.05) ? 1 : 0 }')"
+check "listen: focus" '"Vocal"' "$(field focus)"
+check "listen: three slots" 3 "$(grep -o '"valid": ' <<< "$json" | wc -l)"
+for key in valid infoOnly kind hz gainDb q shelf shelfKind shelfHz shelfGainDb shelfQ score hearGainDb first \
+           number strength dynamic swingDb title text move; do
+    check "listen: field $key in every slot" 3 "$(grep -o "\"$key\": " <<< "$json" | wc -l)"
+done
+
+for case in "missing:$work/none.wav" "too short:$work/noise10.wav" "silent:$work/silence20.wav" "unreadable:$work/garbage.wav"; do
+    name="${case%%:*}"
+    file="${case#*:}"
+    check "listen $name: exit status" 2 "$(status listen "$file")"
+    check "listen $name: one line on stderr" 1 "$(wc -l < "$work/err.txt")"
+done
+check "usage error: exit status" 1 "$(status listen "$work/noise20.wav" --focus Nothing)"
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "all probe checks passed"
