@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The test suite again under sanitizers, after the plain run of tools/test.sh:
+#   1. AddressSanitizer + UndefinedBehaviorSanitizer (g++): every behaviour
+#      test and the host validation suite, in build-asan/;
+#   2. ThreadSanitizer (g++): the tests that run the audio, analysis,
+#      reference and message threads at once, in build-tsan/;
+#   3. RealtimeSanitizer (clang-22, when installed): the processor driven
+#      through every feature inside a non-blocking context, in build-rtsan/.
+# Only our own sources and the tests are instrumented; the JUCE module objects
+# are the plain build's and come from ccache. Any report fails the run.
+#
+#   tools/sanitizers.sh [asan] [tsan] [rtsan]     (default: all three)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_SLOPPINESS=time_macros
+export CCACHE_BASEDIR="$PWD"
+# The build folder's path stays out of the cache key, so the module objects
+# of every build folder are shared.
+export CCACHE_NOHASHDIR=true
+jobs=$(nproc)
+supp="$PWD/tools/sanitizers"
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=(asan tsan rtsan)
+
+configure()   # folder, sanitizer list, extra cmake arguments
+{
+    local dir=$1 list=$2
+    shift 2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTIC_SANITIZE="$list" "$@" >/dev/null
+}
+
+# The threaded behaviours: processor life cycle (the analysis thread starts
+# and stops with it), the analysis thread, the reference loader's runs and
+# messages, undo across threads, and the host suite's concurrent automation.
+threaded_filter='ProcessorLifeCycle*:ProcessorHostFacing*:AnalysisThread*:ReferenceLoader*:ParamUndo*'
+
+for step in "${steps[@]}"; do
+    case "$step" in
+    asan)
+        echo "== sanitizers: address + undefined behaviour (build-asan/)"
+        configure build-asan address,undefined
+        cmake --build build-asan -j "$jobs" --target vantic_tests vantic_host_check
+        export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+        export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+        export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+        # Tests that move the pointer or focus windows share the one display,
+        # so they run one at a time after the rest.
+        on_screen='KitWindow|InputContextGuard|HostEditor'
+        (cd build-asan && ctest --output-on-failure -j "$jobs" -E "standalone_end_to_end|$on_screen" \
+            && ctest --output-on-failure -j 1 -R "$on_screen")
+        unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+        ;;
+    tsan)
+        echo "== sanitizers: threads (build-tsan/)"
+        configure build-tsan thread
+        cmake --build build-tsan -j "$jobs" --target vantic_tests vantic_host_check
+        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+        build-tsan/tests/vantic_tests --gtest_brief=1 --gtest_filter="$threaded_filter"
+        build-tsan/tests/vantic_host_check --gtest_brief=1 \
+            --gtest_filter='HostAutomation.*:HostEditor.*:HostLifeCycle.*'
+        unset TSAN_OPTIONS
+        ;;
+    rtsan)
+        if ! command -v clang++-22 >/dev/null || ! clang++-22 -print-file-name=libclang_rt.rtsan-x86_64.a | grep -q /; then
+            echo "== sanitizers: real-time skipped: clang-22 with libclang-rt-22-dev is not installed" >&2
+            continue
+        fi
+        echo "== sanitizers: real time (build-rtsan/)"
+        # JUCE 7.0.5's AudioPluginInstance has a constructor template that
+        # newer clang rejects before it is ever used; parsing templates at
+        # their use, as older compilers did, lets its headers through.
+        configure build-rtsan realtime -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 \
+            "-DCMAKE_CXX_FLAGS=-fdelayed-template-parsing -Wno-delayed-template-parsing-in-cxx20"
+        cmake --build build-rtsan -j "$jobs" --target vantic_rtsan_run
+        export RTSAN_OPTIONS="halt_on_error=1:print_stats_on_exit=0"
+        export RTSAN_SYMBOLIZER_PATH=/usr/lib/llvm-22/bin/llvm-symbolizer
+        build-rtsan/tests/vantic_rtsan_run --gtest_brief=1
+        unset RTSAN_OPTIONS
+        ;;
+    *)
+        echo "unknown step: $step" >&2
+        exit 2
+        ;;
+    esac
+done
+echo "== sanitizers: no reports"
