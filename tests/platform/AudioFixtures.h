@@ -12,12 +12,13 @@
 
 namespace vantictest
 {
-// A fresh folder under the temp directory, removed with its contents.
+// A fresh folder under the temp directory, removed with its contents. The
+// name is unique across processes: ctest runs test processes side by side.
 struct TempFolder
 {
     TempFolder()
         : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("vantic-audio-", {}, false))
+                   .getChildFile ("vantic-audio-" + juce::Uuid().toString()))
     {
         dir.createDirectory();
     }
