@@ -67,11 +67,13 @@ ParamUndo::~ParamUndo()
 
 void ParamUndo::parameterGestureChanged (int, bool gestureIsStarting)
 {
-    if (applying)
-        return;
-
+    // Gestures on other threads are not recorded; the thread is checked
+    // first, so that they never read the message thread's own members.
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm == nullptr || ! mm->isThisTheMessageThread())
+        return;
+
+    if (applying)
         return;
 
     if (gestureIsStarting)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 // Undo of parameter gestures: which gestures become one step, what undo and
@@ -196,6 +198,38 @@ TEST (ParamUndo, GesturesOnOtherThreadsAreIgnored)
     p.knobs[0]->endChangeGesture();
     pump();
     EXPECT_EQ (p.numTransactions(), 0);
+}
+
+TEST (ParamUndo, GesturesOnOtherThreadsWhileUndoing)
+{
+    // Another thread's gestures arrive while undo and redo write values; they
+    // are ignored without touching the recorder's state (the thread sanitizer
+    // build sees any unguarded read).
+    ThreeKnobs p;
+    p.drag (1, { 0.9f });
+    pump();
+
+    std::atomic<bool> stop { false };
+    std::thread automation ([&]
+    {
+        while (! stop.load())
+        {
+            p.knobs[2]->beginChangeGesture();
+            p.knobs[2]->endChangeGesture();
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        p.undo->undoStep();
+        p.undo->redoStep();
+    }
+    stop = true;
+    automation.join();
+
+    pump();
+    EXPECT_EQ (p.numTransactions(), 1);
+    EXPECT_EQ (p.undo->depth, 0);
+    EXPECT_FLOAT_EQ (p.value (1), 0.9f);
 }
 
 TEST (ParamUndo, UndoBeforeTheCommitArrivesFirstStoresTheGroup)
