@@ -25,3 +25,9 @@ ctest --output-on-failure -j "$(nproc)" -E 'Window\.' "$@" || status=1
 ctest --output-on-failure -R 'Window\.' "$@" || status=1
 cd ..
 [ "$status" -eq 0 ] || { echo "test suite failed"; exit 1; }
+
+# ---- State record fuzzer (after the plain run) -------------------------------
+# Arbitrary bytes as a saved state, for a bounded time; shares build-fuzz/ with
+# the reference reader fuzzer.
+bash tests/fuzz/run_state_fuzzer.sh 60
+# ---- end of the state record fuzzer ------------------------------------------
