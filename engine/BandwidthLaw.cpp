@@ -1,4 +1,5 @@
 #include "engine/BandwidthLaw.h"
+#include "engine/BandDesign.h"
 #include "engine/BandSpec.h"
 
 #include <algorithm>
@@ -17,16 +18,14 @@ double widthForQ (int band, double gainDb, double q) noexcept
     if (row.role != 1)
         return 0.0;
 
-    // The bell's own bandwidth at this gain with a neutral trim: broad for
-    // small moves, narrower for big ones, cuts tightened further.
-    const auto m = std::clamp (std::abs (gainDb) / (gainDb < 0.0 ? row.maxCutDb : row.maxBoostDb), 0.0, 1.0);
-    auto natural = (row.bwScaleZero + (row.bwScaleFull - row.bwScaleZero) * m) * (2.238 - 0.172 * m - 0.506 * m * m);
-    if (gainDb < 0.0)
-        natural *= 1.0 - 0.4 * m * m;
+    // The bell's own bandwidth at this gain with a neutral trim (broad for
+    // small moves, narrower for big ones, cuts tightened further), floored at
+    // 0.05 octave as the design floors it.
+    const auto natural = bellBandwidthOct (band, gainDb, 0.0);
 
     // The trim scales the bandwidth by 2^width; what no trim can reach (a
     // non-finite gain or Q) stays neutral.
-    const auto width = std::log2 (octavesForQ (q) / std::max (natural, 0.05));
+    const auto width = std::log2 (octavesForQ (q) / natural);
     return std::isnan (width) ? 0.0 : std::clamp (width, -1.0, 1.0);
 }
 } // namespace brellin
