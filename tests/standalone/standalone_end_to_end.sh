@@ -30,7 +30,12 @@ pids+=($!)
 for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
 
-cat >"$settings" <<XML
+# The settings file: JACK's dummy device, input unmuted, and optionally a
+# saved processor state ($1, JUCE's base64 text).
+write_settings() {
+    local state_line=""
+    [ -n "${1:-}" ] && state_line="  <VALUE name=\"filterState\" val=\"$1\"/>"
+    cat >"$settings" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <PROPERTIES>
   <VALUE name="audioSetup">
@@ -38,8 +43,11 @@ cat >"$settings" <<XML
                  audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
   </VALUE>
   <VALUE name="shouldMuteInput" val="0"/>
+$state_line
 </PROPERTIES>
 XML
+}
+write_settings
 
 start_app() {
     "$app" >"$work/app.log" 2>&1 &
@@ -52,6 +60,16 @@ start_app() {
         sleep 0.1
     done
     [ -n "$window" ] || fail "no window appeared"
+}
+
+# Quits with a click on the window's close button (JUCE draws it: there is no
+# window manager here) and waits for a clean exit; $1 names the occasion.
+quit_app() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
+    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit $1"
+    wait "$app_pid" || fail "the application exited with an error $1"
 }
 
 find_app_port() {   # $1: "input" or "output"
@@ -93,23 +111,15 @@ rms=$(sox "$work/out.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
 echo "recorded output RMS: $rms"
 awk -v r="$rms" 'BEGIN { exit !(r > 0.01) }' || fail "no signal came through the processor (RMS $rms)"
 
-# 3. Quit with a click on the window's close button (JUCE draws it: no window
-#    manager here) and check the state was saved.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
-for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit on its close button"
-wait "$app_pid" || fail "the application exited with an error"
+# 3. Quit on the close button and check the state was saved.
+quit_app "on its close button"
 grep -q 'name="filterState"' "$settings" || fail "no processor state in the settings file"
 state_before=$(grep -o 'name="filterState" val="[^"]*"' "$settings")
 
 # 4. A second start reads the state and saves it back unchanged.
 start_app
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
-for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit the second time"
+quit_app "the second time"
 state_after=$(grep -o 'name="filterState" val="[^"]*"' "$settings")
 [ "$state_before" = "$state_after" ] || fail "the saved state changed across a restart"
 
@@ -157,25 +167,11 @@ PY
     }
 
     seed_text=$(juce_base64 encode "$seed_record")
-    cat >"$settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-  <VALUE name="filterState" val="$seed_text"/>
-</PROPERTIES>
-XML
+    write_settings "$seed_text"
 
     start_app
     sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
-    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit after loading the seeded state"
-    wait "$app_pid" || fail "the application exited with an error after loading the seeded state"
+    quit_app "after loading the seeded state"
     saved_text=$(grep -o 'name="filterState" val="[^"]*"' "$settings" | sed 's/.*val="//; s/"$//')
     [ -n "$saved_text" ] || fail "no processor state saved after loading the seeded state"
     juce_base64 compare "$seed_record" "$saved_text" || fail "the seeded state did not survive a restart"
