@@ -1,13 +1,16 @@
 #pragma once
 
 #include "engine/Coeffs.h"
+#include "engine/Focus.h"
 #include "insights/Verdict.h"
 
+#include <array>
 #include <vector>
 
 namespace vtc
 {
 struct SpectrumStats;
+struct ReferenceProfile;
 
 // The Insights rules: pure functions over the listen statistics and verdicts,
 // gathered in one class that holds no data. Each nested type and function
@@ -39,5 +42,11 @@ public:
     // proposing a gentle bell boost, deeper first. Nothing from fewer than 8
     // frames, 4 usable segments or 65 grid points. Pure.
     static std::vector<Verdict> findLifts (const SpectrumStats& stats, double sampleRate);
+
+    // The comparison with a loaded reference on a whole mix (Mix, Drum Bus or
+    // Keys): one answer per region, slot 0 Low, 1 Mid, 2 Top. The caller holds
+    // its own share of the profile for the call. Pure.
+    std::array<Verdict, 3> evaluate (const SpectrumStats& stats, Focus focus, double sampleRate,
+                                     const ReferenceProfile* reference) const;
 };
 } // namespace vtc
