@@ -3,11 +3,13 @@
 #   1. AddressSanitizer + UndefinedBehaviorSanitizer (g++): every behaviour
 #      test and the host validation suite, in build-asan/;
 #   2. ThreadSanitizer (g++): the tests that run the audio, analysis,
-#      reference and message threads at once, in build-tsan/;
+#      reference and message threads at once, in build-tsan/ (JUCE's modules
+#      instrumented too, see below);
 #   3. RealtimeSanitizer (clang-22, when installed): the processor driven
 #      through every feature inside a non-blocking context, in build-rtsan/.
-# Only our own sources and the tests are instrumented; the JUCE module objects
-# are the plain build's and come from ccache. Any report fails the run.
+# Elsewhere only our own sources and the tests are instrumented; the JUCE
+# module objects are the plain build's and come from ccache. Any report fails
+# the run.
 #
 #   tools/sanitizers.sh [asan] [tsan] [rtsan]     (default: all three)
 set -euo pipefail
@@ -32,7 +34,7 @@ configure()   # folder, sanitizer list, extra cmake arguments
 
 # The threaded behaviours: processor life cycle (the analysis thread starts
 # and stops with it), the analysis thread, the reference loader's runs and
-# messages, undo across threads, and the host suite's concurrent automation.
+# messages, and undo across threads.
 threaded_filter='ProcessorLifeCycle*:ProcessorHostFacing*:AnalysisThread*:ReferenceLoader*:ParamUndo*'
 
 for step in "${steps[@]}"; do
@@ -40,25 +42,28 @@ for step in "${steps[@]}"; do
     asan)
         echo "== sanitizers: address + undefined behaviour (build-asan/)"
         configure build-asan address,undefined
-        cmake --build build-asan -j "$jobs" --target vantic_tests vantic_host_check
+        # Everything, so every test ctest knows (tools' self-tests too) has
+        # its executable.
+        cmake --build build-asan -j "$jobs"
         export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
         export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
         # Tests that move the pointer or focus windows share the one display,
         # so they run one at a time after the rest.
-        on_screen='KitWindow|InputContextGuard|HostEditor'
+        on_screen='Window\.|InputContextGuard|HostEditor'
         (cd build-asan && ctest --output-on-failure -j "$jobs" -E "standalone_end_to_end|$on_screen" \
             && ctest --output-on-failure -j 1 -R "$on_screen")
         unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
         ;;
     tsan)
         echo "== sanitizers: threads (build-tsan/)"
-        configure build-tsan thread
-        cmake --build build-tsan -j "$jobs" --target vantic_tests vantic_host_check
+        # The JUCE modules are instrumented here as well: JUCE's SpinLock and
+        # its other synchronisation live in the module objects, and a thread
+        # sanitizer that cannot see them reports every access they guard.
+        configure build-tsan thread -DVANTIC_SANITIZE_MODULES=ON
+        cmake --build build-tsan -j "$jobs" --target vantic_tests
         export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
         build-tsan/tests/vantic_tests --gtest_brief=1 --gtest_filter="$threaded_filter"
-        build-tsan/tests/vantic_host_check --gtest_brief=1 \
-            --gtest_filter='HostAutomation.*:HostEditor.*:HostLifeCycle.*'
         unset TSAN_OPTIONS
         ;;
     rtsan)

@@ -26,6 +26,13 @@ ctest --output-on-failure -R 'Window\.' "$@" || status=1
 cd ..
 [ "$status" -eq 0 ] || { echo "test suite failed"; exit 1; }
 
+# ---- Sanitizers and the reference reader fuzzer (after the plain run) ------
+# ASan+UBSan over the whole suite, TSan over the threaded tests, RTSan over the
+# audio path (tools/sanitizers.sh), then a bounded reference reader fuzz run.
+bash tools/sanitizers.sh
+bash tests/fuzz/run_reference_fuzzer.sh 60
+# ---- end of the sanitizers and the reference reader fuzzer ------------------
+
 # ---- State record fuzzer (after the plain run) -------------------------------
 # Arbitrary bytes as a saved state, for a bounded time; shares build-fuzz/ with
 # the reference reader fuzzer.
