@@ -217,12 +217,7 @@ int listen (const juce::StringArray& args)
         fail (2, "too short: only " + juce::String (p.listenSeconds.load(), 1) + " s of signal above the listen gate in "
                      + file.getFileName() + "; a listen needs " + juce::String (listenNeedsSeconds, 0) + " s");
 
-    std::array<vtc::Verdict, 3> slots;
-    {
-        const juce::SpinLock::ScopedLockType sl (p.verdictLock);
-        for (size_t i = 0; i < slots.size(); ++i)
-            slots[i] = p.verdicts[i];
-    }
+    const auto slots = p.getVerdicts();
 
     auto* out = new juce::DynamicObject();
     out->setProperty ("file", file.getFullPathName());

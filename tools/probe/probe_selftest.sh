@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# End-to-end check of vantic-probe: texts, HEAR design, a listen through the
-# real processor, and the exit status for missing, unreadable and too-short
-# files. Fixtures are made here with sox. Usage: probe_selftest.sh PROBE
+# End-to-end check of vantic-probe: texts, HEAR design, listens through the
+# real processor (noise through resonant bells found where they ring), and the
+# exit status for missing, unreadable and too-short files. Fixtures are made
+# here with sox. Usage: probe_selftest.sh PROBE
 set -euo pipefail
 probe="$1"
 work="$(mktemp -d)"
@@ -49,6 +50,20 @@ for case in "missing:$work/none.wav" "too short:$work/noise10.wav" "silent:$work
     check "listen $name: one line on stderr" 1 "$(wc -l < "$work/err.txt")"
 done
 check "usage error: exit status" 1 "$(status listen "$work/noise20.wav" --focus Nothing)"
+
+# Noise through a resonant bell (+12 dB, Q 8): the first finding lands within
+# a twelfth of an octave of the resonance.
+for true_hz in 700 2500 5000; do
+    sox -n -r 48000 -c 2 -b 16 "$work/bell$true_hz.wav" synth 20 whitenoise vol 0.3 equalizer "$true_hz" 8q 12 gain -n -3
+    check "bell $true_hz Hz: exit status" 0 "$(status listen "$work/bell$true_hz.wav")"
+    # One "valid infoOnly hz" triple per slot, in slot order; findings only.
+    found="$(grep -o '"\(valid\|infoOnly\|hz\)": [^,}]*' "$work/out.json" | sed 's/.*: //' | paste -d' ' - - - \
+             | awk '$1 == "true" && $2 == "false" { print $3 }')"
+    echo "bell $true_hz Hz: findings at [$(echo $found)] Hz"
+    check "bell $true_hz Hz: first finding within 1/12 octave" 1 "$(awk -v t="$true_hz" -v f="${found%%$'\n'*}" 'BEGIN {
+        d = (f > 0) ? log(f / t) / log(2) : 99; if (d < 0) d = -d
+        print (d <= 1.0 / 12.0) ? 1 : 0 }')"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "all probe checks passed"
