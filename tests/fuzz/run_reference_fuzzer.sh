@@ -13,25 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 seconds="${1:-60}"
-build=build-fuzz
-jobs="${VANTIC_FUZZ_JOBS:-$(nproc)}"
-
-if ! command -v clang++ >/dev/null; then
-    echo "reference fuzzer: clang++ is not installed" >&2
-    exit 1
-fi
-
-export CCACHE_SLOPPINESS=time_macros
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=true
-
-cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
-    -DVANTIC_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
-cmake --build "$build" -j "$jobs" --target vantic_reference_fuzzer
+source tests/fuzz/fuzz_build.sh
+build=$fuzz_build_dir
+fuzz_build vantic_reference_fuzzer
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

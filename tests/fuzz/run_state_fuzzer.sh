@@ -13,33 +13,15 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 seconds="${1:-60}"
-build=build-fuzz
-jobs="${VANTIC_FUZZ_JOBS:-$(nproc)}"
-
-if ! command -v clang++ >/dev/null; then
-    echo "state fuzzer: clang++ is not installed" >&2
-    exit 1
-fi
+source tests/fuzz/fuzz_build.sh
+build=$fuzz_build_dir
 runtime_dir=$(clang++ --print-runtime-dir 2>/dev/null || true)
 if ! ls "$runtime_dir"/libclang_rt.fuzzer*.a >/dev/null 2>&1 \
    && ! clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a | grep -q /; then
     echo "state fuzzer: clang's libFuzzer runtime is not installed (libclang-rt-dev)" >&2
     exit 1
 fi
-
-export CCACHE_SLOPPINESS=time_macros
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=true
-
-# Light optimisation and line tables only: quick to compile, and reports
-# still name file and line.
-cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
-    -DVANTIC_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
-cmake --build "$build" -j "$jobs" --target vantic_state_fuzzer
+fuzz_build vantic_state_fuzzer
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
