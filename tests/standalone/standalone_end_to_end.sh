@@ -16,8 +16,17 @@ mkdir -p "$HOME/.config"
 settings="$HOME/.config/Tolvik Brellin EQ.settings"
 
 pids=()
+# Stops every helper process; one that ignores the polite signal for a
+# second is killed, so the test never hangs on its own clean-up.
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for _ in $(seq 1 10); do
+        alive=0
+        for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+        [ "$alive" -eq 0 ] && break
+        sleep 0.1
+    done
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
