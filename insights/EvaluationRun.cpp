@@ -3,6 +3,7 @@
 #include "insights/InsightsTexts.h"
 #include "insights/PeakFinder.h"
 #include "insights/FindModel.h"
+#include "insights/HearLevel.h"
 #include "insights/ReferenceProfile.h"
 
 #include <algorithm>
@@ -41,37 +42,6 @@ juce::String wholeText (float db)
 juce::String qText (float q)
 {
     return q < 2.0f ? juce::String (q, 1) : juce::String ((int) std::nearbyint (q));
-}
-
-// The level HEAR plays the entry at: it makes up what the soloing filter,
-// run twice in series, takes away from this listen's spectrum, less 3 dB,
-// within 0..24 dB. 12 dB when there is nothing to measure.
-float hearLevel (const vtc::Verdict& entry, const vtc::Insights::Grid& grid, double sampleRate) noexcept
-{
-    if (grid.count <= 0)
-        return 12.0f;
-
-    const auto c = vtc::Insights::designSolo (entry, sampleRate);
-    double total = 0.0, passed = 0.0;
-    for (int p = 0; p < grid.count; ++p)
-    {
-        const double w = 2.0 * juce::MathConstants<double>::pi * (double) grid.hz[(size_t) p] / sampleRate;
-        const double c1 = std::cos (w), s1 = std::sin (w), c2 = std::cos (2.0 * w), s2 = std::sin (2.0 * w);
-        const double numRe = c.b0 + c.b1 * c1 + c.b2 * c2, numIm = -(c.b1 * s1 + c.b2 * s2);
-        const double denRe = 1.0 + c.a1 * c1 + c.a2 * c2, denIm = -(c.a1 * s1 + c.a2 * s2);
-        const double den = std::max (denRe * denRe + denIm * denIm, 1e-30);
-        const double h2 = std::max ((numRe * numRe + numIm * numIm) / den, 1e-30);
-        const double power = (double) grid.power[(size_t) p];
-        total += power;
-        passed += power * h2 * h2;
-    }
-
-    if (! (total > 0.0 && passed > 0.0))
-        return 12.0f;
-    const double db = -10.0 * std::log10 (passed / total) - 3.0;
-    if (! std::isfinite (db))   // damaged levels: fall back to the neutral make-up
-        return 12.0f;
-    return (float) std::clamp (db, 0.0, 24.0);
 }
 
 // How far the spot's area swings from segment to segment: per used segment
@@ -140,7 +110,7 @@ vtc::Verdict entryFromSpot (const vtc::Insights::Spot& spot, int index, const vt
     v.text = "Sticks out about " + wholeText (spot.excessDb) + " dB above its surroundings, "
              + (spot.broad ? "across a wide area, " : "in a narrow spot, ") + "all the way through.";
 
-    v.hearGainDb = hearLevel (v, grid, sampleRate);
+    v.hearGainDb = vtc::hearLevelDb (v, grid, sampleRate);
 
     if (grid.usedSegments >= 4)
     {

@@ -398,6 +398,14 @@ TEST (EvaluationRun, ReferenceIsUsedOnlyOnAWholeMix)
             ASSERT_FALSE (list[0].infoOnly) << name;
             EXPECT_EQ (t.slots()[0].title, list[0].title) << name;
         }
+        else
+        {
+            // The region answers, unnumbered: Low close, the ring in the Mid.
+            const auto slots = t.slots();
+            EXPECT_EQ (slots[0].title, "Close to your reference") << name;
+            EXPECT_TRUE (slots[1].title.startsWith ("Resonance at ")) << name << ": " << slots[1].title;
+            EXPECT_EQ (slots[1].number, 0) << name;
+        }
         EXPECT_EQ (t.p.verdictVersion.load(), before + 1) << name;
         // The run gives its share of the profile back.
         const juce::SpinLock::ScopedLockType sl (t.p.referenceLock);
