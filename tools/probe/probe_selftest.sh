@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end check of vantic-probe: texts, HEAR design, listens through the
 # real processor (noise through resonant bells found where they ring), and the
-# exit status for missing, unreadable and too-short files. Fixtures are made
-# here with sox. Usage: probe_selftest.sh PROBE
+# exit status for missing, unreadable and too-short files, and the comparison
+# with a reference. Fixtures are made here with sox.
+# Usage: probe_selftest.sh PROBE
 set -euo pipefail
 probe="$1"
 work="$(mktemp -d)"
@@ -64,6 +65,24 @@ for true_hz in 700 2500 5000; do
         d = (f > 0) ? log(f / t) / log(2) : 99; if (d < 0) d = -d
         print (d <= 1.0 / 12.0) ? 1 : 0 }')"
 done
+
+# Against a reference of pink noise: the same noise is close in every region;
+# a boom at 90 Hz and a ring at 3 kHz are judged in the Low and the Top.
+sox -n -r 48000 -c 2 -b 16 "$work/reference.wav" synth 40 pinknoise vol 0.3
+sox -n -r 48000 -c 2 -b 16 "$work/similar.wav" synth 20 pinknoise vol 0.3
+sox -n -r 48000 -c 2 -b 16 "$work/coloured.wav" synth 20 pinknoise vol 0.3 equalizer 90 1.0q 8 equalizer 3000 6q 10 gain -n -3
+titles() { grep -o '"title": "[^"]*"' "$work/out.json" | sed 's/"title": //' | paste -sd'|'; }
+close='"Close to your reference"'
+for focus in Mix "Drum Bus" Keys; do
+    check "reference, $focus: same shape" 0 "$(status listen "$work/similar.wav" --reference "$work/reference.wav" --focus "$focus")"
+    check "reference, $focus: three close notes" "$close|$close|$close" "$(titles)"
+done
+check "reference: coloured" 0 "$(status listen "$work/coloured.wav" --reference "$work/reference.wav")"
+t="$(titles)"
+check "reference: boom in the Low" 1 "$(grep -c '^"Boomy around [0-9]* Hz"|' <<< "$t")"
+check "reference: Mid close" "$close" "$(cut -d'|' -f2 <<< "$t")"
+check "reference: ring in the Top" '"Resonance at 3.0 kHz"' "$(cut -d'|' -f3 <<< "$t")"
+check "reference: missing reference" 2 "$(status listen "$work/similar.wav" --reference "$work/none.wav")"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "all probe checks passed"
