@@ -67,6 +67,24 @@ VanticAudioProcessor::VanticAudioProcessor()
     trace->mark ("processor: constructed");
 }
 
+void VanticAudioProcessor::clearReference()
+{
+    // Stopped first, so no profile can arrive after the reference is gone.
+    referenceLoader.signalThreadShouldExit();
+    referenceLoader.stopThread (4000);
+
+    int loading = 1, failed = 2;
+    referenceLoader.state.compare_exchange_strong (loading, 0);
+    referenceLoader.state.compare_exchange_strong (failed, 0);
+
+    {
+        const juce::SpinLock::ScopedLockType sl (referenceLock);
+        reference.reset();
+    }
+    reevaluateRequest.store (true);
+    notify();
+}
+
 VanticAudioProcessor::~VanticAudioProcessor()
 {
     auto intervalStart = juce::Time::getMillisecondCounterHiRes();

@@ -78,6 +78,12 @@ public:
     // wait) before they drive pumpAnalysis themselves.
     using juce::Thread::stopThread;
 
+    // Message thread: removes the reference. Stops a load in progress (waiting
+    // up to 4 s for the reference thread), returns the loader to idle, drops
+    // the profile and asks the analysis thread to judge a finished listen
+    // again without it.
+    void clearReference();
+
     //==========================================================================
     // A snapshot of the EQ as ten filter sections: 0..5 the bands, 6 the
     // high-pass, 8 the low-pass, 7 and 9 empty.

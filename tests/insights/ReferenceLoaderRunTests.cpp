@@ -2,6 +2,7 @@
 // profile, the mono mix it measures, and one run at a time with a stop that
 // comes within one block.
 
+#include "engine/PluginProcessor.h"
 #include "insights/LoaderProbe.h"
 #include "platform/AudioFixtures.h"
 
@@ -308,6 +309,43 @@ TEST_F (ReferenceLoaderRuns, NewLoadReplacesTheRunningOne)
     EXPECT_EQ (probe.message(), juce::String());
     ASSERT_EQ (probe.profileCount(), 1u);
     EXPECT_EQ (probe.lastProfile()->name, "second");
+}
+
+// Clearing the reference through the processor during a load: the load
+// stops, nothing arrives afterwards, the loader is idle and a finished listen
+// is judged again. A failed load is returned to idle too.
+TEST_F (ReferenceLoaderRuns, ClearingTheReferenceStopsTheLoadAndDropsTheProfile)
+{
+    VanticAudioProcessor p;
+    ASSERT_TRUE (p.stopThread (1000));   // keeps the re-evaluate request in view
+    {
+        const juce::SpinLock::ScopedLockType sl (p.referenceLock);
+        p.reference = std::make_shared<vtc::ReferenceProfile>();
+    }
+
+    p.referenceLoader.load (longRecord);
+    for (int i = 0; i < 10000 && p.referenceLoader.progress.load() <= 0.0f; ++i)
+        juce::Thread::sleep (1);
+    ASSERT_GT (p.referenceLoader.progress.load(), 0.0f);
+
+    p.clearReference();
+    EXPECT_FALSE (p.referenceLoader.isThreadRunning());
+    EXPECT_EQ (p.referenceLoader.state.load(), 0);
+    EXPECT_TRUE (p.reevaluateRequest.load());
+    juce::Thread::sleep (50);
+    {
+        const juce::SpinLock::ScopedLockType sl (p.referenceLock);
+        EXPECT_EQ (p.reference, nullptr);
+    }
+
+    p.reevaluateRequest.store (false);
+    p.referenceLoader.load ((*folder)["none.wav"]);
+    for (int i = 0; i < 5000 && p.referenceLoader.state.load() != 2; ++i)
+        juce::Thread::sleep (1);
+    ASSERT_EQ (p.referenceLoader.state.load(), 2);
+    p.clearReference();
+    EXPECT_EQ (p.referenceLoader.state.load(), 0);
+    EXPECT_TRUE (p.reevaluateRequest.load());
 }
 
 // The loader goes away in the middle of a run: its thread is stopped first,
