@@ -37,6 +37,14 @@ public:
     // first. Nothing from fewer than 8 frames or 3 usable segments. Pure.
     static std::vector<Spot> find (const SpectrumStats& stats, int focusGroup, double sampleRate);
 
+    // One local maximum the peak finder judged, before ranking (PeakFinder.h).
+    struct PeakCandidate;
+
+    // Every candidate of both passes (narrow first, each in grid order) with
+    // the model's inputs and score, exactly as find ranks them; for measuring
+    // and training the model. Empty whenever find has nothing to look at. Pure.
+    static std::vector<PeakCandidate> peakCandidates (const SpectrumStats& stats, int focusGroup, double sampleRate);
+
     // The dip finder: at most two holes that sit at least 3 dB under the area
     // either side in every time segment but one, each as a complete verdict
     // proposing a gentle bell boost, deeper first. Nothing from fewer than 8

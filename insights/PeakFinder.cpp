@@ -91,8 +91,10 @@ double excessAt (const float* y, int count, int i, const Pass& pass) noexcept
     return centre - trend;
 }
 
-// Every local maximum of one pass's robust excess, scored by the model.
-void collect (const Insights::Grid& grid, const Pass& pass, int group, std::vector<Cand>& out)
+// Every local maximum of one pass's robust excess, scored by the model; each
+// one also goes to 'seen' with its features when asked for.
+void collect (const Insights::Grid& grid, const Pass& pass, int group, std::vector<Cand>& out,
+              std::vector<Insights::PeakCandidate>* seen)
 {
     const int count = grid.count, n = grid.usedSegments;
 
@@ -191,26 +193,47 @@ void collect (const Insights::Grid& grid, const Pass& pass, int group, std::vect
         m.broad = pass.broad;
         m.group = group;
 
-        out.push_back ({ f, pass.q, gainDb, excess, excess - norm, pass.broad, 0, findmodel::score (findmodel::featuresOf (m)), i });
+        const auto x = findmodel::featuresOf (m);
+        const double score = findmodel::score (x);
+        out.push_back ({ f, pass.q, gainDb, excess, excess - norm, pass.broad, 0, score, i });
+        if (seen != nullptr)
+            seen->push_back ({ f, pass.broad, x, score });
     }
 }
+
+// Both passes' candidates, narrow first; none from fewer than 8 frames or 3
+// usable segments.
+std::vector<Cand> gather (const SpectrumStats& stats, int focusGroup, double sampleRate,
+                          std::vector<Insights::PeakCandidate>* seen)
+{
+    std::vector<Cand> cands;
+    if (stats.frames < minFrames)
+        return cands;
+
+    Insights::Grid grid;
+    grid.build (stats, sampleRate);
+    if (grid.usedSegments < minSegments)
+        return cands;
+
+    const int group = std::clamp (focusGroup, 0, findmodel::groupCount - 1);
+    for (const auto& pass : passes)
+        collect (grid, pass, group, cands, seen);
+    return cands;
+}
 } // namespace
+
+std::vector<Insights::PeakCandidate> Insights::peakCandidates (const SpectrumStats& stats, int focusGroup, double sampleRate)
+{
+    std::vector<PeakCandidate> seen;
+    gather (stats, focusGroup, sampleRate, &seen);
+    return seen;
+}
 
 std::vector<Insights::Spot> Insights::find (const SpectrumStats& stats, int focusGroup, double sampleRate)
 {
     std::vector<Spot> spots;
-    if (stats.frames < minFrames)
-        return spots;
-
-    Grid grid;
-    grid.build (stats, sampleRate);
-    if (grid.usedSegments < minSegments)
-        return spots;
-
     const int group = std::clamp (focusGroup, 0, findmodel::groupCount - 1);
-    std::vector<Cand> cands;
-    for (const auto& pass : passes)
-        collect (grid, pass, group, cands);
+    std::vector<Cand> cands = gather (stats, group, sampleRate, nullptr);
 
     // Best score first; equal scores in grid order, the narrow pass first.
     std::sort (cands.begin(), cands.end(), [] (const Cand& a, const Cand& b) {

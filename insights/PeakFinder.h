@@ -1,5 +1,6 @@
 #pragma once
 
+#include "insights/FindModel.h"
 #include "insights/Insights.h"
 
 namespace vtc
@@ -16,5 +17,14 @@ struct Insights::Spot
     float score = 0.0f;     // the model's score
     bool broad = false;
     int strength = 0;       // tier 0..2
+};
+
+// A local maximum of one pass as the model sees it (Insights::peakCandidates).
+struct Insights::PeakCandidate
+{
+    float hz = 0.0f;               // the grid point's frequency
+    bool broad = false;            // from the broad pass
+    findmodel::Features features {};
+    double score = 0.0;            // the model's sum over the features
 };
 } // namespace vtc

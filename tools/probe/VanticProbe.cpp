@@ -2,6 +2,7 @@
 // from the command line, and the Insights texts and HEAR design on their own.
 //
 //   vantic-probe listen FILE [--focus NAME] [--rate HZ] [--reference FILE]
+//   vantic-probe features FILE [--focus NAME] [--rate HZ]
 //   vantic-probe text hz|db VALUE
 //   vantic-probe solo KIND HZ Q RATE
 //
@@ -12,6 +13,11 @@
 // passed, waits for the listened state and prints one JSON object: the listen
 // seconds, the match figure and the three verdict slots with every field.
 //
+// features listens exactly as listen does, then prints every candidate of the
+// peak finder's two passes for the focus, as the evaluation run scores them:
+// a header line, then one tab-separated line per candidate with its frequency,
+// its pass (narrow or broad), the model's 20 inputs and the model's score.
+//
 // Exit status: 0 on success; 2 with a one-line message on stderr for a
 // missing, unreadable or too-short file (or a reference that fails to load);
 // 1 for a usage error.
@@ -19,8 +25,10 @@
 #include "engine/Focus.h"
 #include "engine/PluginProcessor.h"
 #include "insights/AnalysisFifo.h"
+#include "insights/FindModel.h"
 #include "insights/HearDesign.h"
 #include "insights/InsightsTexts.h"
+#include "insights/PeakFinder.h"
 #include "platform/ReferenceFormats.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -51,6 +59,7 @@ struct Failure
 void usage (const juce::String& why)
 {
     fail (1, why + "\nusage: vantic-probe listen FILE [--focus NAME] [--rate HZ] [--reference FILE]\n"
+                   "       vantic-probe features FILE [--focus NAME] [--rate HZ]\n"
                    "       vantic-probe text hz|db VALUE\n"
                    "       vantic-probe solo KIND HZ Q RATE");
 }
@@ -117,10 +126,32 @@ bool waitFor (Pred pred, double limitMs)
     return true;
 }
 
-int listen (const juce::StringArray& args)
+// The finder's candidates for the listen's statistics, through the same
+// focus group and rate as the evaluation run that the listen ended with.
+void printCandidates (const VanticAudioProcessor& p, int focusIndex)
 {
+    const int group = vtc::findmodel::focusGroup (static_cast<vtc::Focus> (focusIndex));
+    const auto candidates = vtc::Insights::peakCandidates (p.stats, group, p.sampleRate.load());
+
+    std::printf ("hz\tpass");
+    for (int i = 0; i < vtc::findmodel::featureCount; ++i)
+        std::printf ("\tx%d", i);
+    std::printf ("\tscore\n");
+    for (const auto& c : candidates)
+    {
+        std::printf ("%.9g\t%s", (double) c.hz, c.broad ? "broad" : "narrow");
+        for (const float x : c.features)
+            std::printf ("\t%.9g", (double) x);
+        std::printf ("\t%.9g\n", c.score);
+    }
+    std::fflush (stdout);
+}
+
+int listen (const juce::StringArray& args, bool features)
+{
+    const juce::String command = features ? "features" : "listen";
     if (args.size() < 2)
-        usage ("listen needs a file");
+        usage (command + " needs a file");
 
     juce::String focusName = "Mix", referencePath;
     std::optional<double> rateArg;
@@ -138,7 +169,7 @@ int listen (const juce::StringArray& args)
             if (! rateArg || ! (*rateArg >= 8000.0 && *rateArg <= 768000.0))
                 usage ("--rate must be a number from 8000 to 768000");
         }
-        else if (a == "--reference")
+        else if (a == "--reference" && ! features)
             referencePath = value;
         else
             usage ("unknown option " + a);
@@ -217,6 +248,12 @@ int listen (const juce::StringArray& args)
         fail (2, "too short: only " + juce::String (p.listenSeconds.load(), 1) + " s of signal above the listen gate in "
                      + file.getFileName() + "; a listen needs " + juce::String (listenNeedsSeconds, 0) + " s");
 
+    if (features)
+    {
+        printCandidates (p, focusIndex);
+        return 0;
+    }
+
     const auto slots = p.getVerdicts();
 
     auto* out = new juce::DynamicObject();
@@ -279,10 +316,10 @@ int main (int argc, char** argv)
             return text (args);
         if (args[0] == "solo")
             return solo (args);
-        if (args[0] == "listen")
+        if (args[0] == "listen" || args[0] == "features")
         {
             juce::ScopedJuceInitialiser_GUI juceRuntime;
-            return listen (args);
+            return listen (args, args[0] == "features");
         }
         usage ("unknown command " + args[0]);
     }

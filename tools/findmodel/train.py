@@ -1,0 +1,88 @@
+"""Trains trees 1..199 of the peak finder's model: gradient boosting on
+logistic loss (xgboost), each candidate starting from the margin the product
+gives it before those trees (the base value plus tree 0's leaf). Candidates
+of the training sources only. A candidate within a sixth of an octave (narrow
+pass) or a third (broad pass) of an injected problem of its own width (a
+resonance for the narrow pass, a build-up for the broad one) is positive.
+Negative: a candidate of a clean take, one more than two thirds of an octave
+from every injection, and one that lies as near to a problem of the other
+width only: its cut would have the wrong shape, and the other pass proposes
+the right one at the same place. Anything else is left out.
+
+usage: train.py WORK TABLE   (writes WORK/model.json)"""
+
+import json
+import math
+import os
+import sys
+
+import numpy as np
+import xgboost as xgb
+
+import probe_runs
+import tree_table
+
+ROUNDS = 199
+PARAMS = {
+    "objective": "binary:logistic",
+    "eta": 0.1,
+    "max_depth": 4,
+    "min_child_weight": 1.0,
+    "lambda": 1.0,
+    "max_delta_step": 9.9,
+    "tree_method": "exact",
+    "subsample": 1.0,
+    "colsample_bytree": 1.0,
+    "seed": 0,
+    "nthread": 8,
+}
+NEAR = {False: 1.0 / 6.0, True: 1.0 / 3.0}   # by pass: broad or not
+FAR = 2.0 / 3.0
+
+
+def label(hz, broad, injections):
+    """1, 0, or None for a candidate that is neither clearly one nor the other."""
+    if not injections:
+        return 0
+    kind = "broad" if broad else "narrow"
+    near = [i for i in injections if abs(math.log2(hz / i["hz"])) <= NEAR[broad]]
+    if any(i["kind"] == kind for i in near):
+        return 1
+    if near:
+        return 0
+    return 0 if min(abs(math.log2(hz / i["hz"])) for i in injections) > FAR else None
+
+
+def dataset(work, items):
+    X, y, origin = [], [], []
+    for item in items:
+        for hz, broad, x, _ in probe_runs.read_features(work, item):
+            l = label(hz, broad, item["injections"])
+            if l is not None:
+                X.append(x)
+                y.append(l)
+                origin.append(item["focus"])
+    return np.array(X, dtype=np.float32).reshape(-1, tree_table.FEATURE_COUNT), np.array(y), origin
+
+
+def start_margins(tree0, X):
+    return (tree_table.BASE_SCORE + tree_table.tree_values(tree0, X)).astype(np.float32)
+
+
+def main():
+    work, table = os.path.abspath(sys.argv[1]), sys.argv[2]
+    with open(os.path.join(work, "manifest.json")) as f:
+        items = [m for m in json.load(f) if m["split"] == "train"]
+    X, y, origin = dataset(work, items)
+    tree0 = tree_table.tree_zero(table)
+    data = xgb.DMatrix(X, label=y, base_margin=start_margins(tree0, X))
+    booster = xgb.train(PARAMS, data, num_boost_round=ROUNDS, evals=[(data, "train")], verbose_eval=50)
+    booster.save_model(os.path.join(work, "model.json"))
+    print("trained on %d candidates (%d positive) from %d files" % (len(y), int(y.sum()), len(items)))
+    for focus in sorted(set(origin)):
+        mask = np.array([o == focus for o in origin])
+        print("  %-9s %5d candidates, %4d positive" % (focus, mask.sum(), int(y[mask].sum())))
+
+
+if __name__ == "__main__":
+    main()
