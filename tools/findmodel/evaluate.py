@@ -127,7 +127,21 @@ def main():
              "(tree 0 alone with the product's thresholds, which it never reaches; feature 8 alone when the excess "
              "over norm is at least %.0f dB)." % (len(items), FEATURE8_STRONG_DB), "",
              "Targets: detection at least 90 % at +9 dB and 70 % at +6 dB, false alarms at most 10 %, "
-             "and the model ahead of both baselines in every group.", ""]
+             "and the model ahead of both baselines in every group.", "",
+             "Material (`material.py`): per focus 48 sources of 30 s, each its own piece. Generated MIDI parts "
+             "rendered dry by fluidsynth with the General MIDI soundfont: vocal-like lines (choir and voice "
+             "patches) for Vocal, guitars, basses, snare alone (several kits), full kits for Drum Bus, keys (one or "
+             "two parts), the wet-only sox reverb return of a vocal line and keys for Reverb, and for Mix a kit, "
+             "bass, keys or guitar and a vocal line mixed by sox; Mix also takes excerpts of the recordings in "
+             "wesnoth-music. A third of the training sources of every focus but Mix (a sixth of Mix's) are noise "
+             "beds: coloured noise under gentle broad bells, its level moving, which carry the plainest rings "
+             "and build-ups, among them rings sharper than Q 12 and build-ups of 9 to 18 dB. Every take gets a "
+             "faint hiss. Training copies carry narrow resonances (+5 to +15 dB, Q 4 to 12) and broad build-ups "
+             "(+3 to +9 dB, Q 0.7 to 2) at random frequencies, some only on and off. Labels (`train.py`): a "
+             "candidate within a sixth of an octave (narrow pass) or a third (broad pass) of an injected problem "
+             "of its own width is positive; a candidate of a clean take, one more than two thirds of an octave "
+             "from every injection, or one near a problem of the other width only, is negative. Every fourth "
+             "source is held out whole.", ""]
     lines += ["| group | method | narrow +9 dB | narrow +6 dB | broad +6 dB | false alarms |",
               "|---|---|---|---|---|---|"]
     shortfalls = []
@@ -157,7 +171,8 @@ def main():
               "- Largest gap between the product's scores (`vantic-probe features`) and xgboost's margins on the "
               "held-out candidates: %.2g" % gap,
               "- The model's three slots as `listen` shows them agree with the finder's selection re-run from the "
-              "dumped candidates in %d of %d listens (they differ only where a dip demotes a peak)." % (agree, compared),
+              "dumped candidates in %d of %d listens (the re-run leaves out the dip finder, whose dips can demote "
+              "a peak)." % (agree, compared),
               ""]
     with open(report, "w") as f:
         f.write("\n".join(lines))

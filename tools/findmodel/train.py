@@ -25,7 +25,7 @@ import tree_table
 ROUNDS = 199
 PARAMS = {
     "objective": "binary:logistic",
-    "eta": 0.1,
+    "eta": 0.15,
     "max_depth": 4,
     "min_child_weight": 1.0,
     "lambda": 1.0,
