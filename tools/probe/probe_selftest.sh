@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end check of vantic-probe: texts, HEAR design, listens through the
 # real processor (noise through resonant bells found where they ring), and the
-# exit status for missing, unreadable and too-short files, and the comparison
-# with a reference. Fixtures are made here with sox.
-# Usage: probe_selftest.sh PROBE
+# exit status for missing, unreadable and too-short files, the candidates'
+# feature dump, and the comparison with a reference. Fixtures are made here
+# with sox. Usage: probe_selftest.sh PROBE
 set -euo pipefail
 probe="$1"
 work="$(mktemp -d)"
@@ -65,6 +65,14 @@ for true_hz in 700 2500 5000; do
         d = (f > 0) ? log(f / t) / log(2) : 99; if (d < 0) d = -d
         print (d <= 1.0 / 12.0) ? 1 : 0 }')"
 done
+
+# The finder's candidates with their 20 model inputs, as the training dumps
+# them: a header and one row per candidate, the ring among the narrow ones.
+check "features: exit status" 0 "$(status features "$work/bell2500.wav" --focus Vocal)"
+check "features: 23 columns throughout" 23 "$(awk -F'\t' '{ print NF }' "$work/out.json" | sort -u | paste -sd' ')"
+check "features: the ring is a narrow candidate" 1 "$(awk -F'\t' 'NR > 1 && $2 == "narrow" {
+    d = log($1 / 2500) / log(2); if (d < 0) d = -d; if (d <= 1.0 / 12.0) n++ } END { print (n > 0) ? 1 : 0 }' "$work/out.json")"
+check "features: missing file" 2 "$(status features "$work/none.wav")"
 
 # Against a reference of pink noise: the same noise is close in every region;
 # a boom at 90 Hz and a ring at 3 kHz are judged in the Low and the Top.
