@@ -216,6 +216,14 @@ struct Chain
                 tmp[i][0] = ys[i][0];
     }
 
+    // Clears both sections of a two-section stage on one channel (slots ch
+    // and 2 + ch).
+    static void clearPair (vtc::Biquad* slots, int ch) noexcept
+    {
+        slots[ch].clear();
+        slots[2 + ch].clear();
+    }
+
     // High-pass or low-pass: two sections (slots 0..1 section 1 left and
     // right, slots 2..3 section 2), faded with y = a + fade (h - a); off, both
     // sections' states are cleared on every sample.
@@ -224,10 +232,7 @@ struct Chain
         if (fade.allZero)
         {
             for (int ch = 0; ch < nCh; ++ch)
-            {
-                slots[ch].clear();
-                slots[2 + ch].clear();
-            }
+                clearPair (slots, ch);
             return;
         }
         if (fade.allPositive)
@@ -268,8 +273,7 @@ struct Chain
                 }
                 else
                 {
-                    slots[ch].clear();
-                    slots[2 + ch].clear();
+                    clearPair (slots, ch);
                 }
             }
     }
@@ -350,10 +354,7 @@ struct Chain
         if (fade.allZero)
         {
             for (int ch = 0; ch < nCh; ++ch)
-            {
-                slots[ch].clear();
-                slots[2 + ch].clear();
-            }
+                clearPair (slots, ch);
             return;
         }
         if (fade.allPositive)
@@ -387,8 +388,7 @@ struct Chain
                 }
                 else
                 {
-                    slots[ch].clear();
-                    slots[2 + ch].clear();
+                    clearPair (slots, ch);
                 }
             }
     }

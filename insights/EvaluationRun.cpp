@@ -28,15 +28,10 @@ float roundedCut (float gainDb) noexcept
     return std::round (g * 2.0f) * 0.5f;
 }
 
-// Nearest integer, halves to even, as a plain integer text. Values beyond any
-// sensible decibel count read as they are rounded; a value that is not a
-// number reads 0.
+// A decibel count as a plain integer text.
 juce::String wholeText (float db)
 {
-    const float r = std::nearbyint (db);
-    if (! std::isfinite (r))
-        return "0";
-    return juce::String ((int) std::clamp (r, -1.0e6f, 1.0e6f));
+    return juce::String (vtc::wholeNumber (db));
 }
 
 juce::String qText (float q)
@@ -127,24 +122,6 @@ vtc::Verdict entryFromSpot (const vtc::Insights::Spot& spot, int index, const vt
     return v;
 }
 
-vtc::Verdict emptyEntry (int index)
-{
-    vtc::Verdict v;
-    v.valid = true;
-    v.number = index + 1;
-    v.infoOnly = true;
-    if (index == 0)
-    {
-        v.title = "Nothing stands out yet";
-        v.text = "Play a longer, fuller part, then Listen again.";
-    }
-    else
-    {
-        v.title = "Nothing else stands out";
-    }
-    return v;
-}
-
 // The finder path's ranked list: the peaks (best first), then any dips, with
 // every peak near a dip kept only as an unnumbered note.
 std::vector<vtc::Verdict> findingsList (const vtc::SpectrumStats& stats, int group, double sampleRate)
@@ -159,7 +136,7 @@ std::vector<vtc::Verdict> findingsList (const vtc::SpectrumStats& stats, int gro
     list.reserve (listLength + 2);
     for (int i = 0; i < listLength; ++i)
         list.push_back (i < (int) spots.size() ? entryFromSpot (spots[(size_t) i], i, grid, sampleRate)
-                                               : emptyEntry (i));
+                                               : vtc::nothingStandsOut (i));
 
     const auto dips = vtc::Insights::findLifts (stats, sampleRate);
     if (dips.empty())

@@ -1,5 +1,6 @@
 #include "insights/InsightsTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +49,30 @@ juce::String dbText (float db)
 
     // "+" above zero, otherwise U+2212 MINUS SIGN (E2 88 92 in UTF-8).
     return formatted (db > 0.0f ? "+%.1f dB" : "\xE2\x88\x92%.1f dB", (double) std::abs (db));
+}
+
+int wholeNumber (float db) noexcept
+{
+    const float r = std::nearbyint (db);
+    return std::isfinite (r) ? (int) std::clamp (r, -1.0e6f, 1.0e6f) : 0;
+}
+
+Verdict nothingStandsOut (int place)
+{
+    Verdict note;
+    note.valid = true;
+    note.infoOnly = true;
+    note.number = place + 1;
+    if (place == 0)
+    {
+        note.title = "Nothing stands out yet";
+        note.text = "Play a longer, fuller part, then Listen again.";
+    }
+    else
+    {
+        note.title = "Nothing else stands out";
+    }
+    return note;
 }
 
 juce::String causeFor (Focus focus, float hz, bool peak, bool narrow)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include "engine/Focus.h"
+#include "insights/Verdict.h"
 
 namespace vtc
 {
@@ -25,4 +26,13 @@ juce::String dbText (float db);
 // marks a resonance. Bounds are strict: a value on a bound belongs to the row
 // above it. Lower-case phrase without a final stop.
 juce::String causeFor (Focus focus, float hz, bool peak, bool narrow);
+
+// A decibel count as the texts say it: the nearest whole number, halves to
+// even. Values beyond any sensible count read as they are rounded, within
+// +-1e6; a value that is not a number reads 0.
+int wholeNumber (float db) noexcept;
+
+// The note shown in place 'place' (0-based, numbered place + 1) of a list
+// with nothing (more) to show.
+Verdict nothingStandsOut (int place);
 } // namespace vtc

@@ -116,12 +116,10 @@ float roundToHalf (float db) noexcept
     return std::round (db * 2.0f) * 0.5f;
 }
 
-// A size as "N dB": the nearest whole number, halves to even.
+// A size as "N dB", N at least 'atLeast'.
 juce::String sizeText (float db, int atLeast)
 {
-    const float r = std::nearbyint (db);
-    const int whole = std::isfinite (r) ? (int) std::clamp (r, -1.0e6f, 1.0e6f) : 0;
-    return juce::String (std::max (whole, atLeast)) + " dB";
+    return juce::String (std::max (wholeNumber (db), atLeast)) + " dB";
 }
 
 juce::String oneDecimal (float value)

@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "insights/InsightsTexts.h"
 
 #include <cmath>
 
@@ -30,24 +31,6 @@ bool nearSkippedArea (float hz, const std::vector<float>& dismissed)
     }
     return false;
 }
-
-vtc::Verdict infoNote (int place)
-{
-    vtc::Verdict note;
-    note.valid = true;
-    note.infoOnly = true;
-    note.number = place + 1;
-    if (place == 0)
-    {
-        note.title = "Nothing stands out yet";
-        note.text = "Play a longer, fuller part, then Listen again.";
-    }
-    else
-    {
-        note.title = "Nothing else stands out";
-    }
-    return note;
-}
 } // namespace
 
 std::array<vtc::Verdict, 3> VanticAudioProcessor::getVerdicts()
@@ -71,7 +54,7 @@ std::array<vtc::Verdict, 3> VanticAudioProcessor::getVerdicts()
     }
 
     for (int place = picks; place < 3; ++place)
-        result[(size_t) place] = infoNote (place);
+        result[(size_t) place] = vtc::nothingStandsOut (place);
 
     return result;
 }
