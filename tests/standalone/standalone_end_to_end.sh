@@ -11,22 +11,34 @@ app="$1"
 
 work=$(mktemp -d)
 export HOME="$work/home"
-export JACK_DEFAULT_SERVER="vantic_e2e_$$"
+# One fixed server name: JACK's shared registry holds a few servers at most
+# and frees a dead server's entry only when a server of the same name starts,
+# so a name per run would fill it with the leftovers of killed runs.
+export JACK_DEFAULT_SERVER="vantic_e2e"
 mkdir -p "$HOME/.config"
 settings="$HOME/.config/Tolvik Brellin EQ.settings"
 
 pids=()
-# Stops every helper process; one that ignores the polite signal for a
-# second is killed, so the test never hangs on its own clean-up.
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for _ in $(seq 1 10); do
+jackd_pid=""
+# Stops processes politely, then kills those still alive after 'grace' tenths
+# of a second, so the test never hangs on its own clean-up.
+stop() {   # grace pid...
+    local grace=$1 alive p
+    shift
+    for p in "$@"; do kill "$p" 2>/dev/null || true; done
+    for _ in $(seq 1 "$grace"); do
         alive=0
-        for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+        for p in "$@"; do kill -0 "$p" 2>/dev/null && alive=1; done
         [ "$alive" -eq 0 ] && break
         sleep 0.1
     done
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+    for p in "$@"; do kill -KILL "$p" 2>/dev/null || true; done
+}
+# The application and the JACK clients go first; the JACK server last, given
+# time to leave JACK's shared registry in order.
+cleanup() {
+    [ ${#pids[@]} -gt 0 ] && stop 10 "${pids[@]}"
+    [ -n "$jackd_pid" ] && stop 50 "$jackd_pid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -34,10 +46,20 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -20 "$work/app.log"; exit 1; }
 
-jackd --no-realtime -d dummy -r 48000 -p 512 -C 2 -P 2 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
+start_jackd() {
+    jackd --no-realtime -d dummy -r 48000 -p 512 -C 2 -P 2 >"$work/jackd.log" 2>&1 &
+    jackd_pid=$!
+    for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+}
+start_jackd
+# A registry filled by servers that died without leaving it (killed runs)
+# refuses every new server. With no JACK server running at all, its entries
+# are all dead: the registry is removed and JACK makes a fresh one.
+if ! jack_lsp >/dev/null 2>&1 && grep -q "Too many servers" "$work/jackd.log" && ! pgrep -x jackd >/dev/null; then
+    rm -f /dev/shm/jack-shm-registry
+    start_jackd
+fi
+jack_lsp >/dev/null 2>&1 || fail "jackd did not start: $(tail -3 "$work/jackd.log" | tr '\n' ' ')"
 
 # The settings file: JACK's dummy device, input unmuted, and optionally a
 # saved processor state ($1, JUCE's base64 text).
