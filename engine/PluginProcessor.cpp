@@ -67,6 +67,16 @@ VanticAudioProcessor::VanticAudioProcessor()
     trace->mark ("processor: constructed");
 }
 
+bool VanticAudioProcessor::insightsOn() const
+{
+    return (bool) apvts.state.getProperty ("insights", false);
+}
+
+bool VanticAudioProcessor::referenceLineShown() const
+{
+    return (bool) apvts.state.getProperty ("refLine", true);
+}
+
 void VanticAudioProcessor::clearReference()
 {
     // Stopped first, so no profile can arrive after the reference is gone.

@@ -84,6 +84,12 @@ public:
     // again without it.
     void clearReference();
 
+    // Message thread: the editor's switches kept in the state tree (set
+    // without an undo manager). "insights" is off when missing; "refLine"
+    // (show the reference line on the graph) is on when missing.
+    bool insightsOn() const;
+    bool referenceLineShown() const;
+
     //==========================================================================
     // A snapshot of the EQ as ten filter sections: 0..5 the bands, 6 the
     // high-pass, 8 the low-pass, 7 and 9 empty.
