@@ -139,14 +139,19 @@ TEST_F (StripPaint, UsedNoteShowsATealCheckMarkAndATealBody)
     EXPECT_TRUE (hasInk (image, { 18, 17, 162, 13 }, c::teal, 8)) << "the body line says where it went";
     EXPECT_FALSE (hasInk (image, { 18, 17, 162, 13 }, c::mute, 8));
 
-    // A code point no face holds draws something else (or nothing): the ink
-    // above is the check mark's own glyph.
+    // A check mark is about as wide as it is tall; the missing-glyph box that
+    // the same font draws for a code point no face holds is tall and narrow.
     const auto missing = render (400, 30, c::bg, [] (juce::Graphics& g)
     {
         tolvikui::text (g, juce::String::charToString ((juce::juce_wchar) 0xE000), { 258.0f, 2.0f, 58.0f, 26.0f },
                         tolvikui::sans (14.0f, 2), c::teal, juce::Justification::centred);
     });
-    EXPECT_FALSE (sameImage (missing.getClippedImage (useBox), mark.getClippedImage (useBox)));
+    const auto tick = inkBounds (image, useBox, c::bg);
+    const auto box = inkBounds (missing, useBox, c::bg);
+    ASSERT_FALSE (tick.isEmpty());
+    ASSERT_FALSE (box.isEmpty());
+    EXPECT_GT ((float) tick.getWidth(), 0.8f * (float) tick.getHeight()) << "check mark ink " << tick.toString();
+    EXPECT_LT ((float) box.getWidth(), 0.5f * (float) box.getHeight()) << "missing-glyph ink " << box.toString();
 }
 
 TEST_F (StripPaint, TitleRunsStayInTheTextColumn)
