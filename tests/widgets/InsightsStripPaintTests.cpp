@@ -267,6 +267,28 @@ TEST_F (StripPaint, OffSummaryAndWaitingScreens)
     EXPECT_TRUE (blank (image, { 130, 8, 260, 14 }, c::bg)) << "a short line";
 }
 
+TEST_F (StripPaint, FocusAndReferenceAreReadAtPaintTime)
+{
+    strip.setSize (800, 30);   // wide enough for the whole line
+    strip.on = false;
+    setFocus (processor, 0);
+    const auto mix = shot();
+    setFocus (processor, 7);
+    EXPECT_FALSE (sameImage (shot(), mix)) << "the off screen names the focus";
+
+    // The reference changes the summary's range phrase only for a whole-mix focus.
+    strip.on = true;
+    strip.notes = referenceNotes (processor, { region (false, 80.0f), region (false, 1000.0f), region (false, 8000.0f) });
+    for (const auto& [focus, differs] : { std::pair { 7, true }, std::pair { 6, true }, std::pair { 1, false } })
+    {
+        setFocus (processor, focus);
+        holdReference (processor, false);
+        const auto without = shot();
+        holdReference (processor, true);
+        EXPECT_EQ (! sameImage (shot(), without), differs) << "focus " << focus;
+    }
+}
+
 TEST_F (StripPaint, PromptScreenIdleFailedAndMeasuring)
 {
     strip.promptOpen = true;
