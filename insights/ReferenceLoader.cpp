@@ -148,10 +148,8 @@ void ReferenceLoader::run()
     const int channels = juce::jmin ((int) reader->numChannels, maxChannels);
     juce::AudioBuffer<float> block (channels, hopSize);
     std::vector<float> ring ((size_t) frameSize, 0.0f);
-    std::vector<float> work ((size_t) frameWorkSize, 0.0f);
     std::vector<float> levels ((size_t) frameBins, floorDb);
-    const juce::dsp::FFT fft (13);
-    const juce::dsp::WindowingFunction<float> window ((size_t) frameSize, juce::dsp::WindowingFunction<float>::hann, false);
+    auto transform = std::make_unique<SpectrumTransform>();
     auto builder = std::make_unique<ReferenceBuilder> (rate);
 
     int ringWrite = 0;
@@ -186,7 +184,7 @@ void ReferenceLoader::run()
         // final partial block makes none.
         if (n == hopSize && total >= frameSize)
         {
-            const float rms = spectrumFrame (ring, ringWrite, work, levels, fft, window);
+            const float rms = spectrumFrame (ring, ringWrite, levels, *transform);
             builder->addFrame (levels, rms);
 
             if (++hops % progressEveryHops == 0)
