@@ -38,16 +38,6 @@
 #include <unistd.h>
 #include <vector>
 
-// Valgrind 3.19 cannot execute RDTSCP, which libhwy (reached through FFmpeg's
-// libavcodec and libjxl, which the product links for M4A references) runs in
-// its static initialiser to measure its timer. The benchmark supplies that one
-// function, exported so that it interposes the library's own (see
-// bench/CMakeLists.txt); nothing else calls it.
-namespace hwy::platform
-{
-__attribute__ ((visibility ("default"), used)) unsigned long TimerResolution() { return 1; }
-} // namespace hwy::platform
-
 namespace
 {
 constexpr double rate = 48000.0;
