@@ -7,16 +7,17 @@
 // Inline exp, exp2, sin, cos, cosh and log10 for the audio thread's
 // coefficient designs and dynamic detectors, which call them tens of times
 // per 16-sample sub-block while settings move. Each is a range reduction and
-// a fixed polynomial, with no table, no branch on the data but the range
-// guards, and no call. Worst relative error against the C library over the
-// ranges the designs use (checked by table tests): exp and exp2 3e-16, sin
-// and cos 3e-16 absolute for |x| <= 4 pi, log10 2e-16 absolute; that is one
-// or two units in the last place, far below what the 0.001 dB response
-// tables can see.
+// a fixed polynomial (exp and exp2 with a 32-entry table of 2^(j/32)), with no
+// branch on the data but the range guards, and no call. Worst error against
+// the exact values over the ranges the designs use (checked by table tests):
+// exp, exp2 and cosh 3e-16 relative, sin and cos 4e-16 absolute for
+// |x| <= 4 pi, log10 5e-16 absolute; that is one or two units in the last
+// place, far below what the 0.001 dB response tables can see.
 //
-// A NaN argument gives NaN. Arguments beyond the guards (|x| > 1000 for the
-// exponentials, |x| > 1e6 for sin and cos, x <= 0 or not finite for log10)
-// go to the C library, so every result stays that of a correct function.
+// A NaN argument gives NaN. Arguments beyond the guards (|x| > 700 for exp
+// and cosh, |x| > 1000 for exp2, |x| > 1e6 for sin and cos, x not a positive
+// normal number for log10) go to the C library, so every result stays that
+// of a correct function.
 namespace vtc::fastmath
 {
 namespace detail
