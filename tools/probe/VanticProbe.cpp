@@ -200,6 +200,12 @@ int listen (const juce::StringArray& args, bool features)
     const auto totalSamples = (juce::int64) std::floor (fileSeconds * rate);
 
     VanticAudioProcessor p;
+    // The start-up settling is a wall-clock wait before a listen may start; no
+    // audio flows until the listen has started, so the probe dates the
+    // processor's construction back past it and listens at once. (Written
+    // here once, before any listen is requested; the analysis thread reads it
+    // on its passes.)
+    p.constructedMs -= 10000.0;
     p.setPlayConfigDetails (2, 2, rate, blockSize);
     p.prepareToPlay (rate, blockSize);
     if (auto* focus = p.apvts.getParameter ("focus"))
