@@ -210,7 +210,7 @@ def main():
                 t[0] += detected(spots[m], item["injections"])
         if variant == "clean":
             if found and found[0][1]:
-                real, before, after = confirmed(os.path.join(os.path.dirname(work), item["path"]), shown_slots[0])
+                real, before, after = confirmed(os.path.join(work, item["path"]), shown_slots[0])
                 alarms[group][0] += 1
                 alarms[group][1] += real
                 alarm_notes.append("%s (%s) %s at %.0f Hz: excess over the smoothed spectrum %.1f dB, %.1f dB "
@@ -259,7 +259,7 @@ def main():
              "Material (`material.py`, `recordings.py`, `drums.py`): whole mixes are 22 s excerpts of the tracks "
              "of a minute or more in the game-music packages (wesnoth-music, warzone2100-music, supertux-data, "
              "xmoto-data, openclonk-data, lincity-ng-data, flare-game, megaglest-data, extremetuxracer-data, "
-             "frozen-bubble-data; a third of the tracks held out whole), finished at several levels and some "
+             "frozen-bubble-data; neverball-data, boswars-data and pingus-data hold no recorded track that long, or only tracker modules; a third of the tracks held out whole), finished at several levels and some "
              "through a limiter, plus some generated mixes and noise beds for training. Snare and Drum Bus takes "
              "are sequenced from the recorded hits of hydrogen-drumkits and sonic-pi-samples (three kits held "
              "out whole). Vocal, Guitar, Bass, Keys and Reverb are generated MIDI parts rendered dry by "
