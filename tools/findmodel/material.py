@@ -1,10 +1,15 @@
-"""Renders the detection model's material: per focus, clean tracks from
-generated MIDI parts (fluidsynth with the General MIDI soundfont) and, for
-Mix, excerpts of recorded music (wesnoth-music), each with copies that carry
-known injected problems (sox equalizer bells). Writes WORK/material/*.wav and
-WORK/manifest.json. Every random choice comes from a seed fixed per source.
+"""Renders the detection model's material and writes WORK/material/*.wav
+and WORK/manifest.json. Whole mixes are excerpts of recorded music from the
+game-music packages (recordings.py), finished at several loudness levels and
+some through a limiter; Snare and Drum Bus takes are sequenced from real
+recorded drum hits (hydrogen-drumkits, sonic-pi-samples; drums.py); the
+other parts are generated MIDI parts rendered by fluidsynth with one of two
+General MIDI soundfonts. Every source has copies that carry known injected
+problems (sox equalizer bells). Held out: whole sources, and for whole mixes
+and drums whole recordings and whole kits, never trained on. Every random
+choice comes from a seed fixed per source.
 
-usage: material.py WORK"""
+usage: material.py WORK [SCALE]   (SCALE < 1 renders a proportional subset)"""
 
 import concurrent.futures
 import glob
@@ -17,16 +22,25 @@ import wave
 
 import numpy as np
 
+import drums
 import midi_file
+import recordings
 
 FOCI = ["Mix", "Vocal", "Guitar", "Snare", "Reverb", "Bass", "Drum Bus", "Keys"]
 RATE = 48000
-SECONDS = 30.0
-TRAIN_SOURCES = 36          # per focus
-TEST_SOURCES = 12           # per focus, whole pieces held out
-SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
-RECORDINGS = "/usr/share/games/wesnoth/1.16/data/core/music"
-JOBS = 8
+SECONDS = 22.0
+SOUNDFONTS = ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/MuseScore_General_Full.sf3"]
+TEST_TRACKS = 40            # held-out recordings for Mix
+# (training, held-out) sources of the generated and sequenced foci; each
+# focus group holds out at least 40 sources.
+PARTS = {"Vocal": (16, 40), "Guitar": (8, 14), "Snare": (10, 20), "Reverb": (8, 13), "Bass": (16, 40),
+         "Drum Bus": (10, 20), "Keys": (8, 13)}
+# Drum kits held out whole (Snare and Drum Bus are measured on these only),
+# and the percussion-only kits, which play in training drum busses only.
+HELD_OUT_KITS = ["ForzeeStereo", "Millo_MultiLayered3", "The Black Pearl 1.0"]
+HAND_KITS = ["Gimme A Hand 1.0", "circAfrique v4"]
+SONIC_PI_KIT = "sonic-pi"
+JOBS = 5
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
 MINOR = [0, 2, 3, 5, 7, 8, 10]
@@ -191,7 +205,7 @@ def kit_part(rng, song, channel=9):
 
 # -------------------------------------------------------------- rendering
 
-def render_midi(work, name, parts, gain):
+def render_midi(work, name, parts, gain, soundfont=SOUNDFONTS[0]):
     """parts: [(notes, program, channel)] rendered together, dry (no soundfont reverb or chorus)."""
     notes, programs = [], {}
     for part_notes, program, channel in parts:
@@ -200,7 +214,8 @@ def render_midi(work, name, parts, gain):
     mid = os.path.join(work, name + ".mid")
     wav = os.path.join(work, name + ".raw.wav")
     midi_file.write(mid, notes, programs)
-    run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-g", "%.3f" % gain, "-r", str(RATE), "-F", wav, SOUNDFONT, mid])
+    # A compressed soundfont loads only the samples the part plays.
+    run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-o", "synth.dynamic-sample-loading=1", "-g", "%.3f" % gain, "-r", str(RATE), "-F", wav, soundfont, mid])
     trimmed = os.path.join(work, name + ".part.wav")
     run(["sox", wav, "-b", "16", trimmed, "trim", "0", "%.3f" % SECONDS])
     os.remove(mid)
@@ -242,64 +257,112 @@ def noise_bed(path, focus, rng):
     os.remove(raw)
 
 
-def render_clean(work, focus, index, rng, kind, recording=None):
+def render_clean(work, focus, index, rng, kind, recording=None, drum_kit=None):
+    """The clean take of one source, before its mastering: WORK/NAME.src.wav,
+    normalised to -3 dBFS."""
     name = "%s-%02d" % (focus.replace(" ", ""), index)
-    out = os.path.join(work, name + ".clean.wav")
+    out = os.path.join(work, name + ".src.wav")
     song = Song(rng)
+    song.soundfont = SOUNDFONTS[int(rng.integers(0, len(SOUNDFONTS)))]
     tmp = os.path.join(work, name)
     if kind == "noise":
         part = tmp + ".noise.part.wav"
         noise_bed(part, focus, rng)
         finish([part], out, rng)
         return out
-    if recording is not None:
+    if kind == "recording":
         part = tmp + ".rec.part.wav"
         length = float(subprocess.run(["soxi", "-D", recording], capture_output=True, text=True).stdout)
-        start = float(rng.uniform(5.0, max(5.0, length - SECONDS - 5.0)))
+        start = float(rng.uniform(min(10.0, length - SECONDS), max(10.0, length - SECONDS - 5.0)))
         run(["sox", recording, "-r", str(RATE), "-c", "2", "-b", "16", part, "trim", "%.3f" % start, "%.3f" % SECONDS])
         finish([part], out, rng)
         return out
+    if kind == "kit":
+        drums_wav = tmp + ".kit.part.wav"
+        kit = drums.sonic_pi_kit() if drum_kit == SONIC_PI_KIT else drums.kit(drum_kit)
+        groove = drums.snare_groove if focus == "Snare" else drums.kit_groove
+        write_wav(drums_wav, normalised(drums.render(groove(rng, kit, song.beat, SECONDS), SECONDS, RATE)))
+        stems = [drums_wav]
+        if focus == "Drum Bus" and rng.random() < 0.4:
+            # Some busses carry the room: a short reverb mixed in.
+            roomy = tmp + ".room.part.wav"
+            run(["sox", drums_wav, "-b", "16", roomy, "reverb", "%d" % rng.integers(10, 40), "50",
+                 "%d" % rng.integers(10, 40), "trim", "0", "%.3f" % SECONDS])
+            os.remove(drums_wav)
+            stems = [roomy]
+        finish(stems, out, rng)
+        return out
     if focus == "Vocal":
         n, p = vocal_part(rng, song, 0)
-        stems = [render_midi(work, name + "v", [(n, p, 0)], 0.6)]
+        stems = [render_midi(work, name + "v", [(n, p, 0)], 0.6, song.soundfont)]
     elif focus == "Guitar":
         n, p = guitar_part(rng, song, 0)
-        stems = [render_midi(work, name + "g", [(n, p, 0)], 0.6)]
+        stems = [render_midi(work, name + "g", [(n, p, 0)], 0.6, song.soundfont)]
     elif focus == "Bass":
         n, p = bass_part(rng, song, 0)
-        stems = [render_midi(work, name + "b", [(n, p, 0)], 0.6)]
+        stems = [render_midi(work, name + "b", [(n, p, 0)], 0.6, song.soundfont)]
     elif focus == "Snare":
         n, p = snare_part(rng, song)
-        stems = [render_midi(work, name + "s", [(n, p, 9)], 0.6)]
+        stems = [render_midi(work, name + "s", [(n, p, 9)], 0.6, song.soundfont)]
     elif focus == "Drum Bus":
         n, p = kit_part(rng, song)
-        stems = [render_midi(work, name + "d", [(n, p, 9)], 0.6)]
+        stems = [render_midi(work, name + "d", [(n, p, 9)], 0.6, song.soundfont)]
     elif focus == "Keys":
         parts = [keys_part(rng, song, 0)]
         if rng.random() < 0.5:
             parts.append(keys_part(rng, song, 1))
-        stems = [render_midi(work, name + "k", [(n, p, c) for c, (n, p) in enumerate(parts)], 0.5)]
+        stems = [render_midi(work, name + "k", [(n, p, c) for c, (n, p) in enumerate(parts)], 0.5, song.soundfont)]
     elif focus == "Reverb":
         # The wet-only return of a reverb fed by a vocal line and keys.
         v, vp = vocal_part(rng, song, 0)
         k, kp = keys_part(rng, song, 1)
-        dry = render_midi(work, name + "r", [(v, vp, 0), (k, kp, 1)], 0.5)
+        dry = render_midi(work, name + "r", [(v, vp, 0), (k, kp, 1)], 0.5, song.soundfont)
         wet = tmp + ".wet.part.wav"
         run(["sox", dry, "-b", "16", wet, "reverb", "-w", "%d" % rng.integers(40, 100), "%d" % rng.integers(20, 80),
              "%d" % rng.integers(50, 100), "100", "%d" % rng.integers(0, 60), "0", "trim", "0", "%.3f" % SECONDS])
         os.remove(dry)
         stems = [wet]
-    else:   # Mix: drums, bass, keys or guitar, and a vocal line, mixed
+    else:   # Mix: drums (recorded hits of a training kit, or General MIDI), bass, keys or guitar, a vocal line
         stems = []
+        if drum_kit is not None:
+            kit_wav = tmp + ".kit.part.wav"
+            kit = drums.kit(drum_kit)
+            write_wav(kit_wav, normalised(drums.render(drums.kit_groove(rng, kit, song.beat, SECONDS), SECONDS, RATE)))
+            stems.append(kit_wav)
         for tag, maker in (("d", kit_part), ("b", bass_part), ("k", keys_part if rng.random() < 0.5 else guitar_part),
                            ("v", vocal_part)):
+            if tag == "d" and drum_kit is not None:
+                continue
             channel = 9 if tag == "d" else 0
             n, p = maker(rng, song, channel)
-            stems.append(render_midi(work, name + tag, [(n, p, channel)], 0.5))
+            stems.append(render_midi(work, name + tag, [(n, p, channel)], 0.5, song.soundfont))
         finish(stems, out, rng, [float(rng.uniform(0.5, 1.0)) for _ in stems])
         return out
     finish(stems, out, rng)
     return out
+
+
+def normalised(x, peak=0.5):
+    return x * (peak * 32767 / max(np.max(np.abs(x)), 1e-9))
+
+
+def mastering(rng, focus, kind):
+    """How a take is finished: its peak level and, on some whole mixes, a
+    limiter driven by some decibels (mastering-like loudness)."""
+    if focus != "Mix" or kind == "noise":
+        return {"peakDb": -3.0, "driveDb": 0.0}
+    return {"peakDb": float(rng.uniform(-12.0, -0.5)),
+            "driveDb": float(rng.uniform(3.0, 10.0)) if rng.random() < 0.45 else 0.0}
+
+
+def master(src, out, m):
+    """Finishes a take: a fast limiter (0.5 ms attack, 80 ms release, a
+    millisecond of look-ahead) after the drive, then the peak level."""
+    cmd = ["sox", src, "-b", "16", out]
+    if m["driveDb"] > 0:
+        cmd += ["gain", "%.2f" % m["driveDb"], "compand", "0.0005,0.08", "-60,-60,-6,-6,0,-3", "0", "-90", "0.001"]
+    cmd += ["gain", "-n", "%.2f" % m["peakDb"]]
+    run(cmd)
 
 
 # -------------------------------------------------------------- injections
@@ -358,26 +421,43 @@ def log_uniform(rng, lo, hi):
     return float(math.exp(rng.uniform(math.log(lo), math.log(hi))))
 
 
-def narrow(rng, gain=None, onoff=False, q=(4, 12)):
-    return {"kind": "narrow", "hz": log_uniform(rng, 50, 12000), "q": float(rng.uniform(*q)),
+# Where problems are planted in training copies: anywhere, or where a mix
+# typically rings: the vocal range, a kick's low end, a cymbal's top.
+PLACES = {"any": (50, 12000), "vocal": (180, 4000), "kick": (50, 130), "top": (5000, 12000)}
+PLACES_OF_FOCUS = {"Mix": ["vocal", "kick", "top"], "Vocal": ["vocal"], "Drum Bus": ["kick", "top"],
+                   "Snare": ["vocal", "top"], "Bass": ["kick"]}
+
+
+def place(rng, focus, split):
+    if split == "test" or rng.random() < 0.5 or focus not in PLACES_OF_FOCUS:
+        return log_uniform(rng, *PLACES["any"])
+    options = PLACES_OF_FOCUS[focus]
+    return log_uniform(rng, *PLACES[options[int(rng.integers(0, len(options)))]])
+
+
+def narrow(rng, hz, gain=None, onoff=False, q=(4, 12)):
+    return {"kind": "narrow", "hz": hz, "q": float(rng.uniform(*q)),
             "gainDb": float(gain if gain is not None else rng.uniform(5, 15)), "onoff": onoff}
 
 
-def broad(rng, gain=None, onoff=False, gains=(3, 9)):
-    return {"kind": "broad", "hz": log_uniform(rng, 50, 12000), "q": float(rng.uniform(0.7, 2)),
+def broad(rng, hz, gain=None, onoff=False, gains=(3, 9)):
+    return {"kind": "broad", "hz": hz, "q": float(rng.uniform(0.7, 2)),
             "gainDb": float(gain if gain is not None else rng.uniform(*gains)), "onoff": onoff}
 
 
-def variants(rng, split, kind):
+def variants(rng, split, kind, focus):
     """(variant name, injections) for one source."""
+    def at():
+        return place(rng, focus, split)
+
     if split == "test":
-        return [("clean", []), ("narrow6", [narrow(rng, 6.0)]), ("narrow9", [narrow(rng, 9.0)]),
-                ("broad6", [broad(rng, 6.0)])]
+        return [("clean", []), ("narrow6", [narrow(rng, at(), 6.0)]), ("narrow9", [narrow(rng, at(), 9.0)]),
+                ("broad6", [broad(rng, at(), 6.0)])]
     out = [("clean", [])]
-    out.append(("inj1", [narrow(rng, onoff=rng.random() < 0.3)]))
-    second = [broad(rng, onoff=rng.random() < 0.3)]
+    out.append(("inj1", [narrow(rng, at(), onoff=rng.random() < 0.3)]))
+    second = [broad(rng, at(), onoff=rng.random() < 0.3)]
     if rng.random() < 0.5:
-        extra = narrow(rng)
+        extra = narrow(rng, at())
         if abs(math.log2(extra["hz"] / second[0]["hz"])) > 1.0:
             second.append(extra)
     out.append(("inj2", second))
@@ -385,57 +465,104 @@ def variants(rng, split, kind):
         # A noise bed also carries a ring sharper than any bell (a steady
         # whistle no wider than a grid point) and a build-up larger than a
         # mixing slip (a boomy room, a resonant body).
-        out.append(("inj3", [narrow(rng, q=(12, 40))]))
-        out.append(("inj4", [broad(rng, gains=(9, 18))]))
+        out.append(("inj3", [narrow(rng, at(), q=(12, 40))]))
+        out.append(("inj4", [broad(rng, at(), gains=(9, 18))]))
+    elif kind == "recording":
+        # Real music holds the hardest cases: a moderate ring (+4 to +9 dB)
+        # among the music's own peaks.
+        out.append(("inj3", [narrow(rng, at(), gain=float(rng.uniform(4, 9)))]))
     return out
 
 
 def make_source(job):
-    work, focus, index, split, seed, kind, recording = job
+    work, focus, index, split, seed, kind, recording, drum_kit = job
     rng = np.random.default_rng(seed)
-    clean = render_clean(work, focus, index, rng, kind, recording)
+    src = render_clean(work, focus, index, rng, kind, recording, drum_kit)
+    finishing = mastering(rng, focus, kind)
     items = []
-    for name, injections in variants(rng, split, kind):
-        path = clean if name == "clean" else clean.replace(".clean.wav", "." + name + ".wav")
+    for name, injections in variants(rng, split, kind, focus):
+        path = src.replace(".src.wav", "." + name + ".wav")
         if injections:
-            inject(clean, path, injections, rng)
+            shaped = path + ".shaped.wav"
+            inject(src, shaped, injections, rng)
+            master(shaped, path, finishing)
+            os.remove(shaped)
+        else:
+            master(src, path, finishing)
+        origin = recording or drum_kit
         items.append({"path": os.path.relpath(path, os.path.dirname(work)), "focus": focus,
-                      "source": os.path.basename(clean).replace(".clean.wav", "") + (
-                          "/" + os.path.basename(recording) if recording else ""),
-                      "split": split, "kind": kind, "variant": name, "injections": injections})
+                      "source": os.path.basename(src).replace(".src.wav", "") + (
+                          "/" + os.path.basename(origin) if origin else ""),
+                      "split": split, "kind": kind, "variant": name, "injections": injections,
+                      "mastering": finishing})
+    os.remove(src)
     return items
 
 
-def jobs(work):
-    recordings = []
-    for path in sorted(glob.glob(os.path.join(RECORDINGS, "*.ogg"))):
-        length = float(subprocess.run(["soxi", "-D", path], capture_output=True, text=True).stdout or 0)
-        if length >= 60.0:
-            recordings.append(path)
+def subset(items, count):
+    """count items spread evenly over a sorted list (all of them when fewer)."""
+    if count >= len(items):
+        return list(items)
+    return [items[int(i * len(items) / count)] for i in range(count)]
+
+
+def jobs(work, scale=1.0):
+    """Every source: (work, focus, index, split, seed, kind, recording, kit).
+    Whole sources are held out: a held-out recording or drum kit is never
+    trained on."""
+    tracks = recordings.tracks(os.path.join(os.path.dirname(work), "decoded"))
+    held_tracks = [t for i, t in enumerate(tracks) if i % 3 == 1][:TEST_TRACKS]
+    train_tracks = [t for t in tracks if t not in held_tracks]
+    all_kits = drums.kits()
+    held_kits = [k for k in HELD_OUT_KITS if k in all_kits]
+    # Kits whose instruments are read (those listing recorded layers) and hold a snare.
+    train_kits = [k for k in all_kits if k not in held_kits and k not in HAND_KITS and drums.kit(k).get("snare")]
+
+    def n(x):
+        return max(1, int(round(x * scale)))
+
     out = []
-    for f, focus in enumerate(FOCI):
-        total = TRAIN_SOURCES + TEST_SOURCES
-        for index in range(total):
-            # Every fourth source is held out whole: its clean take and all its copies.
-            split = "test" if index % 4 == 3 else "train"
-            # Of every eight sources, Mix takes three recordings, four
-            # generated mixes and one noise bed (held out: a recording and a
-            # generated mix); every other focus six generated takes and two
-            # noise beds (held out: two generated takes).
-            recording, kind = None, "music"
-            if focus == "Mix" and index % 8 in (1, 3, 6):
-                recording, kind = recordings[len([i for i in range(index) if i % 8 in (1, 3, 6)])], "recording"
-            elif index % 8 == 0 or (focus != "Mix" and index % 8 == 4):
-                kind = "noise"
-            out.append((work, focus, index, split, 1000 * f + index + 7, kind, recording))
+
+    def add(focus, split, kind, recording=None, kit=None):
+        f = FOCI.index(focus)
+        index = len([j for j in out if j[1] == focus])
+        out.append((work, focus, index, split, 1000 * f + index + 7, kind, recording, kit))
+
+    # Whole mixes: the recordings, some generated mixes and noise beds.
+    for t in subset(held_tracks, n(len(held_tracks))):
+        add("Mix", "test", "recording", recording=t)
+    for t in subset(train_tracks, n(len(train_tracks))):
+        add("Mix", "train", "recording", recording=t)
+    for i in range(n(6)):
+        add("Mix", "train", "music", kit=train_kits[i % len(train_kits)] if i % 2 else None)
+    for _ in range(n(2)):
+        add("Mix", "train", "noise")
+
+    for focus in FOCI[1:]:
+        train, test = PARTS[focus]
+        drums_focus = focus in ("Snare", "Drum Bus")
+        for i in range(n(test)):
+            if drums_focus:
+                add(focus, "test", "kit", kit=held_kits[i % len(held_kits)])
+            else:
+                add(focus, "test", "music")
+        for i in range(n(train)):
+            if i % 4 == 0:
+                add(focus, "train", "noise")
+            elif drums_focus and i % 4 != 2:
+                kits = train_kits + ([SONIC_PI_KIT] if focus == "Snare" else HAND_KITS + [SONIC_PI_KIT])
+                add(focus, "train", "kit", kit=kits[i % len(kits)])
+            else:
+                add(focus, "train", "music")
     return out
 
 
 def main():
     work = os.path.abspath(sys.argv[1])
+    scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
     material = os.path.join(work, "material")
     os.makedirs(material, exist_ok=True)
-    todo = [(material,) + j[1:] for j in jobs(material)]
+    todo = [(material,) + j[1:] for j in jobs(material, scale)]
     manifest = []
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
         for items in pool.map(make_source, todo):
@@ -444,9 +571,12 @@ def main():
         json.dump(manifest, f, indent=1)
     counts = {}
     for m in manifest:
-        counts[(m["focus"], m["split"])] = counts.get((m["focus"], m["split"]), 0) + 1
-    for (focus, split), n in sorted(counts.items()):
-        print("%-9s %-5s %d files" % (focus, split, n))
+        key = (m["focus"], m["split"])
+        files, sources = counts.get(key, (0, set()))
+        sources.add(m["source"])
+        counts[key] = (files + 1, sources)
+    for (focus, split), (files, sources) in sorted(counts.items()):
+        print("%-9s %-5s %4d files from %3d sources" % (focus, split, files, len(sources)))
 
 
 if __name__ == "__main__":

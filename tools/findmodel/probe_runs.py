@@ -1,7 +1,8 @@
-"""Runs vantic-probe over the material, eight at a time: `features` (every
+"""Runs vantic-probe over the material, six at a time: `features` (every
 candidate of the peak finder with the model's inputs) or `listen` (the three
-verdict slots as the product shows them). Each file's output is kept beside
-the material as FILE.features.tsv or FILE.listen.json; a file whose listen
+verdict slots as the product shows them, and from the same listen every
+candidate, so that one listen gives both). Each file's output is kept beside
+the material as FILE.features.tsv and FILE.listen.json; a file whose listen
 fails is kept as an empty output and reported.
 
 usage: probe_runs.py PROBE WORK features|listen train|test|all"""
@@ -12,7 +13,7 @@ import os
 import subprocess
 import sys
 
-JOBS = 8
+JOBS = 6
 
 
 def output_path(work, item, command):
@@ -22,8 +23,10 @@ def output_path(work, item, command):
 
 def run_one(probe, work, item, command):
     out = output_path(work, item, command)
-    r = subprocess.run([probe, command, os.path.join(work, item["path"]), "--focus", item["focus"]],
-                       capture_output=True, text=True)
+    cmd = [probe, command, os.path.join(work, item["path"]), "--focus", item["focus"]]
+    if command == "listen":
+        cmd += ["--candidates", output_path(work, item, "features")]
+    r = subprocess.run(["nice", "-n", "10"] + cmd, capture_output=True, text=True)
     with open(out, "w") as f:
         f.write(r.stdout if r.returncode == 0 else "")
     return r.returncode, item["path"], r.stderr.strip()
@@ -43,6 +46,8 @@ def run_all(probe, work, items, command):
 def read_features(work, item):
     """The candidates of one file: a list of (hz, broad, 20 features, score)."""
     rows = []
+    if not os.path.exists(output_path(work, item, "features")):
+        return rows
     with open(output_path(work, item, "features")) as f:
         lines = f.read().splitlines()
     for line in lines[1:]:

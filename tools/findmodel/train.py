@@ -9,6 +9,11 @@ from every injection, and one that lies as near to a problem of the other
 width only: its cut would have the wrong shape, and the other pass proposes
 the right one at the same place. Anything else is left out.
 
+Clean takes are weighed more than one candidate each: a strong finding on a
+clean take is the false alarm a user meets first, and a recording's own
+peaks (the hard negatives of loud real music) weigh most, the more so the
+higher tree 0 alone would rank them.
+
 usage: train.py WORK TABLE   (writes WORK/model.json)"""
 
 import json
@@ -34,8 +39,15 @@ PARAMS = {
     "subsample": 1.0,
     "colsample_bytree": 1.0,
     "seed": 0,
-    "nthread": 8,
+    "nthread": 6,
 }
+# Sample weights of negatives from clean takes: recorded music (whole mixes,
+# real drum kits) and everything else; a clean candidate that tree 0 alone
+# scores above the weakest strong threshold counts HARD times more.
+CLEAN_WEIGHT = {"recording": 3.0, "kit": 2.0}
+CLEAN_WEIGHT_OTHER = 1.5
+HARD = 2.0
+HARD_MARGIN = 0.0764761
 NEAR = {False: 1.0 / 6.0, True: 1.0 / 3.0}   # by pass: broad or not
 FAR = 2.0 / 3.0
 
@@ -54,7 +66,7 @@ def label(hz, broad, injections):
 
 
 def dataset(work, items):
-    X, y, origin = [], [], []
+    X, y, origin, clean = [], [], [], []
     for item in items:
         for hz, broad, x, _ in probe_runs.read_features(work, item):
             l = label(hz, broad, item["injections"])
@@ -62,7 +74,18 @@ def dataset(work, items):
                 X.append(x)
                 y.append(l)
                 origin.append(item["focus"])
-    return np.array(X, dtype=np.float32).reshape(-1, tree_table.FEATURE_COUNT), np.array(y), origin
+                clean.append(item["kind"] if not item["injections"] else None)
+    X = np.array(X, dtype=np.float32).reshape(-1, tree_table.FEATURE_COUNT)
+    dataset.clean = clean
+    return X, np.array(y), origin
+
+
+def weights(clean, margins):
+    w = np.ones(len(clean))
+    for i, kind in enumerate(clean):
+        if kind is not None:
+            w[i] = CLEAN_WEIGHT.get(kind, CLEAN_WEIGHT_OTHER) * (HARD if margins[i] >= HARD_MARGIN else 1.0)
+    return w
 
 
 def start_margins(tree0, X):
@@ -75,7 +98,8 @@ def main():
         items = [m for m in json.load(f) if m["split"] == "train"]
     X, y, origin = dataset(work, items)
     tree0 = tree_table.tree_zero(table)
-    data = xgb.DMatrix(X, label=y, base_margin=start_margins(tree0, X))
+    start = start_margins(tree0, X)
+    data = xgb.DMatrix(X, label=y, base_margin=start, weight=weights(dataset.clean, start))
     booster = xgb.train(PARAMS, data, num_boost_round=ROUNDS, evals=[(data, "train")], verbose_eval=50)
     booster.save_model(os.path.join(work, "model.json"))
     print("trained on %d candidates (%d positive) from %d files" % (len(y), int(y.sum()), len(items)))

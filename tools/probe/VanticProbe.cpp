@@ -1,7 +1,7 @@
 // vantic-probe: the real processor without a window, for listening end to end
 // from the command line, and the Insights texts and HEAR design on their own.
 //
-//   vantic-probe listen FILE [--focus NAME] [--rate HZ] [--reference FILE]
+//   vantic-probe listen FILE [--focus NAME] [--rate HZ] [--reference FILE] [--candidates OUT]
 //   vantic-probe features FILE [--focus NAME] [--rate HZ]
 //   vantic-probe text hz|db VALUE
 //   vantic-probe solo KIND HZ Q RATE
@@ -12,6 +12,9 @@
 // overflowing it, requests a listen once the processor's start-up settling has
 // passed, waits for the listened state and prints one JSON object: the listen
 // seconds, the match figure and the three verdict slots with every field.
+//
+// With --candidates, listen also writes the peak finder's candidates for
+// the same listen to OUT, as features prints them (one listen gives both).
 //
 // features listens exactly as listen does, then prints every candidate of the
 // peak finder's two passes for the focus, as the evaluation run scores them:
@@ -58,7 +61,7 @@ struct Failure
 
 void usage (const juce::String& why)
 {
-    fail (1, why + "\nusage: vantic-probe listen FILE [--focus NAME] [--rate HZ] [--reference FILE]\n"
+    fail (1, why + "\nusage: vantic-probe listen FILE [--focus NAME] [--rate HZ] [--reference FILE] [--candidates OUT]\n"
                    "       vantic-probe features FILE [--focus NAME] [--rate HZ]\n"
                    "       vantic-probe text hz|db VALUE\n"
                    "       vantic-probe solo KIND HZ Q RATE");
@@ -128,23 +131,23 @@ bool waitFor (Pred pred, double limitMs)
 
 // The finder's candidates for the listen's statistics, through the same
 // focus group and rate as the evaluation run that the listen ended with.
-void printCandidates (const VanticAudioProcessor& p, int focusIndex)
+void printCandidates (const VanticAudioProcessor& p, int focusIndex, std::FILE* out = stdout)
 {
     const int group = vtc::findmodel::focusGroup (static_cast<vtc::Focus> (focusIndex));
     const auto candidates = vtc::Insights::peakCandidates (p.stats, group, p.sampleRate.load());
 
-    std::printf ("hz\tpass");
+    std::fprintf (out, "hz\tpass");
     for (int i = 0; i < vtc::findmodel::featureCount; ++i)
-        std::printf ("\tx%d", i);
-    std::printf ("\tscore\n");
+        std::fprintf (out, "\tx%d", i);
+    std::fprintf (out, "\tscore\n");
     for (const auto& c : candidates)
     {
-        std::printf ("%.9g\t%s", (double) c.hz, c.broad ? "broad" : "narrow");
+        std::fprintf (out, "%.9g\t%s", (double) c.hz, c.broad ? "broad" : "narrow");
         for (const float x : c.features)
-            std::printf ("\t%.9g", (double) x);
-        std::printf ("\t%.9g\n", c.score);
+            std::fprintf (out, "\t%.9g", (double) x);
+        std::fprintf (out, "\t%.9g\n", c.score);
     }
-    std::fflush (stdout);
+    std::fflush (out);
 }
 
 int listen (const juce::StringArray& args, bool features)
@@ -153,7 +156,7 @@ int listen (const juce::StringArray& args, bool features)
     if (args.size() < 2)
         usage (command + " needs a file");
 
-    juce::String focusName = "Mix", referencePath;
+    juce::String focusName = "Mix", referencePath, candidatesPath;
     std::optional<double> rateArg;
     for (int i = 2; i < args.size(); ++i)
     {
@@ -171,6 +174,8 @@ int listen (const juce::StringArray& args, bool features)
         }
         else if (a == "--reference" && ! features)
             referencePath = value;
+        else if (a == "--candidates" && ! features)
+            candidatesPath = value;
         else
             usage ("unknown option " + a);
     }
@@ -195,6 +200,12 @@ int listen (const juce::StringArray& args, bool features)
     const auto totalSamples = (juce::int64) std::floor (fileSeconds * rate);
 
     VanticAudioProcessor p;
+    // The start-up settling is a wall-clock wait before a listen may start; no
+    // audio flows until the listen has started, so the probe dates the
+    // processor's construction back past it and listens at once. (Written
+    // here once, before any listen is requested; the analysis thread reads it
+    // on its passes.)
+    p.constructedMs -= 10000.0;
     p.setPlayConfigDetails (2, 2, rate, blockSize);
     p.prepareToPlay (rate, blockSize);
     if (auto* focus = p.apvts.getParameter ("focus"))
@@ -252,6 +263,16 @@ int listen (const juce::StringArray& args, bool features)
     {
         printCandidates (p, focusIndex);
         return 0;
+    }
+
+    if (candidatesPath.isNotEmpty())
+    {
+        const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (candidatesPath).getFullPathName();
+        std::FILE* out = std::fopen (path.toRawUTF8(), "w");
+        if (out == nullptr)
+            fail (2, "cannot write " + path);
+        printCandidates (p, focusIndex, out);
+        std::fclose (out);
     }
 
     const auto slots = p.getVerdicts();

@@ -72,7 +72,16 @@ check "features: exit status" 0 "$(status features "$work/bell2500.wav" --focus 
 check "features: 23 columns throughout" 23 "$(awk -F'\t' '{ print NF }' "$work/out.json" | sort -u | paste -sd' ')"
 check "features: the ring is a narrow candidate" 1 "$(awk -F'\t' 'NR > 1 && $2 == "narrow" {
     d = log($1 / 2500) / log(2); if (d < 0) d = -d; if (d <= 1.0 / 12.0) n++ } END { print (n > 0) ? 1 : 0 }' "$work/out.json")"
+cp "$work/out.json" "$work/features.tsv"
 check "features: missing file" 2 "$(status features "$work/none.wav")"
+
+# One listen gives both: the slots on stdout and, with --candidates, the same
+# candidate table the features command prints for the same file.
+check "listen --candidates: exit status" 0 "$(status listen "$work/bell2500.wav" --focus Vocal --candidates "$work/cands.tsv")"
+check "listen --candidates: slots on stdout" 3 "$(grep -o '"valid": ' "$work/out.json" | wc -l)"
+check "listen --candidates: the features table" "$(md5sum < "$work/features.tsv")" "$(md5sum < "$work/cands.tsv")"
+check "listen --candidates: unwritable" 2 "$(status listen "$work/bell2500.wav" --candidates "$work/no/such/dir/c.tsv")"
+check "features --candidates: usage error" 1 "$(status features "$work/bell2500.wav" --candidates "$work/c.tsv")"
 
 # Against a reference of pink noise: the same noise is close in every region;
 # a boom at 90 Hz and a ring at 3 kHz are judged in the Low and the Top.
