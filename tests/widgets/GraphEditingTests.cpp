@@ -480,3 +480,32 @@ TEST_F (GraphEditing, DestroyedMidDragClosesItsGestures)
     EXPECT_EQ (undo.steps(), 2);
 }
 } // namespace
+
+namespace
+{
+using namespace widgettest;
+
+// A plot 22 px high: 2 dB per pixel, so pointer moves of 1/8 and 1/16 px
+// give gain changes of exactly 0.25 dB (a mid band) and 0.125 x 2 (a shelf).
+TEST_F (GraphFixture, DraggedGainRoundsHalvesAwayFromZero)
+{
+    vtcui::Graph small { processor };
+    small.setSize (510, 76);
+    render (small);
+    ASSERT_EQ (small.plot.getHeight(), 22.0f);
+    Mouse m { small };
+
+    struct Case { int band; float dy, expected; };
+    const Case cases[] = { { 3, -0.125f, 0.3f }, { 3, 0.125f, -0.3f }, { 0, -0.0625f, 0.3f }, { 5, 0.0625f, -0.3f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.band);
+        setBand (c.band, "gain", 0.0f);
+        small.selectedBand = c.band;   // a selected band is active at 0 dB
+        // Pressed at the plot's middle, 0 dB exactly, on the band's node.
+        const juce::Point<float> p { small.nodePos (c.band, processor.readCurve()).x, 39.0f };
+        m.drag ({ p, p + juce::Point<float> (0.0f, c.dy) });
+        EXPECT_NEAR (band (c.band, "gain"), c.expected, 1.0e-5f);
+    }
+}
+} // namespace
