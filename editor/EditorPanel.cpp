@@ -7,6 +7,7 @@
 #include "engine/Focus.h"
 #include "engine/ParameterIds.h"
 #include "widgets/ConsolePalette.h"
+#include "widgets/FocusTip.h"
 
 namespace
 {

@@ -2,8 +2,21 @@
 
 #include "engine/PluginProcessor.h"
 #include "kit/TolvikUI.h"
-#include "editor/PendingWidgets.h"
+#include "widgets/BandKeys.h"
+#include "widgets/DynKeys.h"
+#include "widgets/FocusKeys.h"
+#include "widgets/FocusMenu.h"
+#include "widgets/FocusSelect.h"
 #include "widgets/Graph.h"
+#include "widgets/InsightsNote.h"
+#include "widgets/InsightsStrip.h"
+#include "widgets/KnobLook.h"
+#include "widgets/LevelBar.h"
+#include "widgets/ListenStatus.h"
+#include "widgets/ReferenceBar.h"
+#include "widgets/RoundKey.h"
+#include "widgets/RouteKey.h"
+#include "widgets/ShapeKeys.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
