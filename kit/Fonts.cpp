@@ -8,7 +8,7 @@ std::atomic<int> fontWarmState { 0 };
 namespace
 {
 // Characters the panel faces do not hold but the interface draws; their
-// outlines are taken from the system's sans-serif face.
+// outlines are taken from a system sans face that holds them.
 constexpr juce::juce_wchar borrowedCharacters[] = { 0x25BE, 0x2713 };
 
 // The panel faces' code points.
@@ -22,16 +22,49 @@ juce::Array<juce::juce_wchar> panelCodePoints()
     return points;
 }
 
-float glyphHeight (juce::Typeface& face, juce::juce_wchar c)
+juce::Path outlineOf (juce::Typeface& face, juce::juce_wchar c)
 {
     juce::Array<int> glyphs;
     juce::Array<float> offsets;
     face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-    if (glyphs.isEmpty() || glyphs.getFirst() < 0)
-        return 0.0f;
     juce::Path p;
-    face.getOutlineForGlyph (glyphs.getFirst(), p);
-    return p.getBounds().getHeight();
+    if (! glyphs.isEmpty() && glyphs.getFirst() >= 0)
+        face.getOutlineForGlyph (glyphs.getFirst(), p);
+    return p;
+}
+
+float glyphHeight (juce::Typeface& face, juce::juce_wchar c)
+{
+    return outlineOf (face, c).getBounds().getHeight();
+}
+
+// Whether a system face really draws a character: a face without it answers
+// with its missing-glyph box, the same outline it gives a private-use code
+// point that no text face holds.
+bool holds (juce::Typeface& face, juce::juce_wchar c)
+{
+    const auto outline = outlineOf (face, c);
+    return ! outline.isEmpty() && outline.toString() != outlineOf (face, 0xE000).toString();
+}
+
+// The first system sans face that holds a borrowed character: the default
+// sans-serif first (on Linux often a face without symbols), then common faces
+// that have them; the default when none does.
+juce::Typeface::Ptr lenderFor (juce::juce_wchar c)
+{
+    juce::Typeface::Ptr fallback;
+    for (auto name : { juce::Font::getDefaultSansSerifFontName(), juce::String ("DejaVu Sans"),
+                       juce::String ("Lucida Grande"), juce::String ("Noto Sans Symbols2"), juce::String ("FreeSans") })
+    {
+        auto face = juce::Font (name, 12.0f, juce::Font::plain).getTypefacePtr();
+        if (face == nullptr)
+            continue;
+        if (fallback == nullptr)
+            fallback = face;
+        if (holds (*face, c))
+            return face;
+    }
+    return fallback;
 }
 
 void copyGlyph (juce::CustomTypeface& into, juce::Typeface& from, juce::juce_wchar c, float scale)
@@ -64,14 +97,14 @@ juce::Typeface::Ptr buildFace (const unsigned char* data, int size, const juce::
     for (auto c : panelCodePoints())
         copyGlyph (*face, *source, c, 1.0f);
 
-    auto system = juce::Font (juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::plain).getTypefacePtr();
-    if (system != nullptr)
+    const auto ours = glyphHeight (*source, 'H');
+    for (auto c : borrowedCharacters)
     {
-        const auto ours = glyphHeight (*source, 'H');
-        const auto theirs = glyphHeight (*system, 'H');
-        const auto scale = (ours > 0.0f && theirs > 0.0f) ? ours / theirs : 1.0f;
-        for (auto c : borrowedCharacters)
-            copyGlyph (*face, *system, c, scale);
+        if (auto lender = lenderFor (c))
+        {
+            const auto theirs = glyphHeight (*lender, 'H');
+            copyGlyph (*face, *lender, c, (ours > 0.0f && theirs > 0.0f) ? ours / theirs : 1.0f);
+        }
     }
 
     return juce::Typeface::Ptr (face);
