@@ -8,7 +8,7 @@ std::atomic<int> fontWarmState { 0 };
 namespace
 {
 // Characters the panel faces do not hold but the interface draws; their
-// outlines are taken from a system sans face that holds them.
+// outlines are taken from the system's sans-serif face.
 constexpr juce::juce_wchar borrowedCharacters[] = { 0x25BE, 0x2713 };
 
 // The panel faces' code points.
@@ -22,49 +22,26 @@ juce::Array<juce::juce_wchar> panelCodePoints()
     return points;
 }
 
-juce::Path outlineOf (juce::Typeface& face, juce::juce_wchar c)
+float glyphHeight (juce::Typeface& face, juce::juce_wchar c)
 {
     juce::Array<int> glyphs;
     juce::Array<float> offsets;
     face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+    if (glyphs.isEmpty() || glyphs.getFirst() < 0)
+        return 0.0f;
     juce::Path p;
-    if (! glyphs.isEmpty() && glyphs.getFirst() >= 0)
-        face.getOutlineForGlyph (glyphs.getFirst(), p);
-    return p;
+    face.getOutlineForGlyph (glyphs.getFirst(), p);
+    return p.getBounds().getHeight();
 }
 
-float glyphHeight (juce::Typeface& face, juce::juce_wchar c)
+// The glyph of c in a face, or -1 where the face lacks it (FreeType's
+// missing glyph is number 0).
+int glyphOf (juce::Typeface& face, juce::juce_wchar c)
 {
-    return outlineOf (face, c).getBounds().getHeight();
-}
-
-// Whether a system face really draws a character: a face without it answers
-// with its missing-glyph box, the same outline it gives a private-use code
-// point that no text face holds.
-bool holds (juce::Typeface& face, juce::juce_wchar c)
-{
-    const auto outline = outlineOf (face, c);
-    return ! outline.isEmpty() && outline.toString() != outlineOf (face, 0xE000).toString();
-}
-
-// The first system sans face that holds a borrowed character: the default
-// sans-serif first (on Linux often a face without symbols), then common faces
-// that have them; the default when none does.
-juce::Typeface::Ptr lenderFor (juce::juce_wchar c)
-{
-    juce::Typeface::Ptr fallback;
-    for (auto name : { juce::Font::getDefaultSansSerifFontName(), juce::String ("DejaVu Sans"),
-                       juce::String ("Lucida Grande"), juce::String ("Noto Sans Symbols2"), juce::String ("FreeSans") })
-    {
-        auto face = juce::Font (name, 12.0f, juce::Font::plain).getTypefacePtr();
-        if (face == nullptr)
-            continue;
-        if (fallback == nullptr)
-            fallback = face;
-        if (holds (*face, c))
-            return face;
-    }
-    return fallback;
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+    return glyphs.isEmpty() || glyphs.getFirst() <= 0 || offsets.size() < 2 ? -1 : glyphs.getFirst();
 }
 
 void copyGlyph (juce::CustomTypeface& into, juce::Typeface& from, juce::juce_wchar c, float scale)
@@ -79,6 +56,19 @@ void copyGlyph (juce::CustomTypeface& into, juce::Typeface& from, juce::juce_wch
     from.getOutlineForGlyph (glyphs.getFirst(), outline);
     outline.applyTransform (juce::AffineTransform::scale (scale));
     into.addGlyph (c, outline, offsets[1] * scale);
+}
+
+// The system faces that lend the borrowed characters, in order of preference.
+// JUCE's default sans on Linux prefers Liberation Sans over DejaVu Sans when
+// both are installed, and Liberation Sans has neither the check mark nor the
+// small triangle; DejaVu Sans (an install dependency) has both.
+juce::Array<juce::Typeface::Ptr> donorFaces()
+{
+    juce::Array<juce::Typeface::Ptr> faces;
+    for (const auto& name : { juce::String ("DejaVu Sans"), juce::Font::getDefaultSansSerifFontName() })
+        if (auto face = juce::Font (name, 12.0f, juce::Font::plain).getTypefacePtr())
+            faces.add (face);
+    return faces;
 }
 
 // JUCE 7 on Linux loads a memory face's glyphs lazily and unlocked, and does
@@ -98,12 +88,17 @@ juce::Typeface::Ptr buildFace (const unsigned char* data, int size, const juce::
         copyGlyph (*face, *source, c, 1.0f);
 
     const auto ours = glyphHeight (*source, 'H');
+    const auto donors = donorFaces();
     for (auto c : borrowedCharacters)
     {
-        if (auto lender = lenderFor (c))
+        for (const auto& donor : donors)
         {
-            const auto theirs = glyphHeight (*lender, 'H');
-            copyGlyph (*face, *lender, c, (ours > 0.0f && theirs > 0.0f) ? ours / theirs : 1.0f);
+            if (glyphOf (*donor, c) < 0)
+                continue;
+            const auto theirs = glyphHeight (*donor, 'H');
+            const auto scale = (ours > 0.0f && theirs > 0.0f) ? ours / theirs : 1.0f;
+            copyGlyph (*face, *donor, c, scale);
+            break;
         }
     }
 
