@@ -41,6 +41,17 @@ void StartupTrace::attachOutput (std::unique_ptr<juce::OutputStream> stream)
     output = std::move (stream);
 }
 
+bool StartupTrace::hasOutput() const
+{
+    const juce::ScopedLock sl (lock);
+    return output != nullptr;
+}
+
+double StartupTrace::ageMs() const noexcept
+{
+    return juce::Time::getMillisecondCounterHiRes() - startMs;
+}
+
 void StartupTrace::mark (const juce::String& text)
 {
     const juce::ScopedLock sl (lock);

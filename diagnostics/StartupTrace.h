@@ -25,6 +25,11 @@ public:
     // one). Nothing in the product calls this; developers and tests do.
     void attachOutput (std::unique_ptr<juce::OutputStream> stream);
 
+    // Any thread. Whether a stream is attached, so callers can skip building
+    // a line nobody writes; and the trace's own age in milliseconds.
+    bool hasOutput() const;
+    double ageMs() const noexcept;
+
     // For tests that need construction-time marks: a factory consulted by
     // every new trace. Process-wide; set it back to nullptr when done.
     using StreamFactory = std::unique_ptr<juce::OutputStream> (*)();
