@@ -253,6 +253,6 @@ TEST (ThreadSampler, FrameTextNamesOurOwnFunctionsThroughDladdr)
     EXPECT_TRUE (text.endsWith (" +1")) << text;
 
     // A function of the C library, by its module's file name.
-    const auto libc = tolvikstall::frameText (reinterpret_cast<std::uintptr_t> (&::write) + 2);
+    const auto libc = tolvikstall::frameText (reinterpret_cast<std::uintptr_t> (&::getpid) + 2);
     EXPECT_TRUE (libc.startsWith ("libc.so.6  ")) << libc;
 }
