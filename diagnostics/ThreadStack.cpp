@@ -19,6 +19,11 @@ ThreadRef ThreadRef::current() noexcept
     return { pthread_self(), gettid() };
 }
 
+// Not instrumented by AddressSanitizer: inside the frameless code of a system
+// library the frame pointer register may hold any address on the stack, and
+// reading the words there is safe (they lie inside the thread's stack) even
+// where the sanitizer keeps a red zone.
+__attribute__ ((no_sanitize_address))
 void walkFrames (std::uintptr_t ip, std::uintptr_t fp, std::uintptr_t bottom, std::uintptr_t top, Stack& out) noexcept
 {
     out.count = 0;
