@@ -519,15 +519,16 @@ public:
 
             if (auto* t = proc.trace.get())
             {
-                t->worstBlockUs = std::max (t->worstBlockUs, elapsedUs);
-                if (hadPrevious)
-                    t->worstLateStartUs = std::max (t->worstLateStartUs, gapUs);
+                if (elapsedUs > t->worstBlockUs.load (std::memory_order_relaxed))
+                    t->worstBlockUs.store (elapsedUs, std::memory_order_relaxed);
+                if (hadPrevious && gapUs > t->worstLateStartUs.load (std::memory_order_relaxed))
+                    t->worstLateStartUs.store (gapUs, std::memory_order_relaxed);
                 if (late)
                     t->lateBlocks.fetch_add (1, std::memory_order_relaxed);
                 t->blocks.fetch_add (1, std::memory_order_relaxed);
-                t->audioThread = pthread_self();
-                t->lastBlockMs = juce::Time::getMillisecondCounterHiRes();
-                t->budgetMs = static_cast<float> (budgetUs / 1000.0);
+                t->noteAudioThread();
+                t->lastBlockMs.store (juce::Time::getMillisecondCounterHiRes(), std::memory_order_relaxed);
+                t->budgetMs.store (static_cast<float> (budgetUs / 1000.0), std::memory_order_relaxed);
             }
 
             if (hadPrevious && gapUs > st.worstHostGapUs.load (std::memory_order_relaxed))

@@ -34,8 +34,9 @@ configure()   # folder, sanitizer list, extra cmake arguments
 
 # The threaded behaviours: processor life cycle (the analysis thread starts
 # and stops with it), the analysis thread, the reference loader's runs and
-# messages, and undo across threads.
-threaded_filter='ProcessorLifeCycle*:ProcessorHostFacing*:AnalysisThread*:ReferenceLoader*:ParamUndo*'
+# messages, undo across threads, and the stall watchdog running against a
+# real audio thread and the message thread.
+threaded_filter='ProcessorLifeCycle*:ProcessorHostFacing*:AnalysisThread*:ReferenceLoader*:ParamUndo*:StallWatchdogShell*'
 
 for step in "${steps[@]}"; do
     case "$step" in
