@@ -208,6 +208,11 @@ TEST_F (EditorActionsWindow, ScreenshotsOfTheInsightsStatesAndMenus)
     proc.publishVerdicts ({}, { note (400.0f, -3.0f, 0), note (2500.0f, 2.0f, 0), note (9000.0f, 0.0f, 4) }, true);
     proc.listenState.store (2);
     editor->refreshVerdicts (2);
+    // The listen flags the refresh tick keeps up to date.
+    editor->strip.on = true;
+    editor->strip.listened = true;
+    editor->listenStatus.on = editor->listenStatus.listened = true;
+    editor->listenStatus.idle = false;
     pump (100);
 
     auto shot = [&] (const juce::String& name)
