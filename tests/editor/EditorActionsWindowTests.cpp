@@ -265,3 +265,22 @@ TEST_F (EditorActionsWindow, ScreenshotsOfTheInsightsStatesAndMenus)
     shot ("actions-switch-focus-menu.png");
 }
 } // namespace
+
+namespace
+{
+// An open chooser goes with the editor; a second one replaces the first.
+TEST_F (EditorActionsWindow, AnOpenChooserDiesWithTheEditor)
+{
+    editor->chooseReference();
+    ASSERT_NE (editor->chooser, nullptr);
+    pump (200);
+    editor->chooseReference();
+    ASSERT_NE (editor->chooser, nullptr);
+    pump (200);
+    editor->removeFromDesktop();
+    editor.reset();
+    pump (300);
+    EXPECT_FALSE (proc.insightsOn()) << "no callback reached a gone editor";
+    EXPECT_EQ (proc.referenceLoader.state.load(), 0);
+}
+} // namespace
