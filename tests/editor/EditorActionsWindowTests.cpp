@@ -284,3 +284,36 @@ TEST_F (EditorActionsWindow, AnOpenChooserDiesWithTheEditor)
     EXPECT_EQ (proc.referenceLoader.state.load(), 0);
 }
 } // namespace
+
+namespace
+{
+// Real clicks on the route keys: LISTEN switches Insights on, HEAR solos the
+// picked note and stops on a second click, USE applies it as one step.
+TEST_F (EditorActionsWindow, RouteKeysWorkByRealClicks)
+{
+    auto click = [&] (juce::Component& key)
+    {
+        ASSERT_TRUE (xdotool ("mousemove " + screen (key, key.getLocalBounds().getCentre().toFloat())
+                              + " sleep 0.1 click 1"));
+        pump (150);
+    };
+    click (editor->listenKey);
+    EXPECT_TRUE (proc.insightsOn());
+
+    proc.publishVerdicts ({}, { bell (400.0f, -3.0f), bell (2500.0f, 2.0f) }, true);
+    proc.listenState.store (2);
+    editor->refreshVerdicts (2);
+    proc.undo->commitNow();
+    proc.undo->undoManager.clearUndoHistory();
+
+    click (editor->hearKey);
+    EXPECT_EQ (editor->heard, 0);
+    EXPECT_TRUE (proc.hearOn.load());
+    click (editor->hearKey);
+    EXPECT_EQ (editor->heard, -1);
+
+    click (editor->useKey);
+    EXPECT_GE (editor->usedBand[0], 0);
+    EXPECT_EQ (undoSteps(), 1);
+}
+} // namespace
