@@ -41,7 +41,8 @@
 //   EditorLayout.cpp       the panel layout
 //   EditorPainting.cpp     the content's painting and its blank-click
 //   EditorDiagnostics.cpp  click log, action log and paint timing
-//   EditorActions.cpp      the Insights actions, menus and reference flow
+//   EditorInsightsActions.cpp  HEAR, USE, SKIP, the Insights and COMPARE switches, blank click
+//   EditorReference.cpp    the reference flow: REFERENCE, its menu, the chooser, drops
 //   EditorTimer.cpp        start-up and the 30 Hz refresh
 //
 // Everything runs on the message thread; what crosses to the processor's
@@ -113,7 +114,7 @@ public:
     void buildBrellinPanel();
     void layoutBrellinPanel();
 
-    // Insights actions, band selection and menus (EditorActions.cpp)
+    // Insights actions, band selection and menus (EditorInsightsActions.cpp)
     void hear (int slot);
     void use (int slot);
     void dismiss (int slot);
@@ -131,11 +132,26 @@ public:
     void openDynMenu (int band);
     void skipReferenceNote();
     void fetchVerdicts();
+    bool notesNumbered() const;               // slot 0 carries a list number: the built-in findings
+    void clearSwapOffers();                   // every slot's SWAP band and explanation
+    void openSelectorMenu (juce::Rectangle<int> anchor);   // the console's focus selector menu
+    void wireCallbacks();                     // the widgets' callbacks (EditorWiring.cpp)
+    void wirePanelActions();                  // the console panel's callbacks (EditorPanelActions.cpp)
 
-    // Reference flow (EditorActions.cpp)
+    // The refresh tick's verdict step, given the listen state the tick read:
+    // takes the set a finished listen produced, and every later set, into
+    // the graph and the strip (EditorVerdicts.cpp).
+    void refreshVerdicts (int listenStateNow);
+
+    // Reference flow (EditorReference.cpp)
     void referenceClicked();
     void referenceMenu();
     void chooseReference();
+    void referenceChosen (const juce::File& file);   // the chooser's result
+    void openPromptAndLoad (const juce::File& file);
+    void switchInsightsOnForReference();
+    int focusIndex() const;                          // the focus parameter, 0..7
+    std::shared_ptr<vtc::ReferenceProfile> referenceCopy() const;
 
     // Start-up and refresh (EditorTimer.cpp)
     void buildStartup();
@@ -285,6 +301,26 @@ const juce::Image& panelFaceTile();
 
 // The COMPARE caption for a loudness match: "EQ OUT, LEVEL MATCHED +2.3 DB".
 juce::String compareCaption (float matchDb);
+
+// HEAR's level as a gain: 0 for a level that is not finite or at -100 dB or
+// below, else 10^(dB/20).
+float hearGain (float levelDb) noexcept;
+
+// USE's explanations when no band is free: with a band a SWAP could move
+// (0-based, with its frequency and gain now), and with none that reaches.
+juce::String swapPromptText (int band, float hz, float gainDb);
+extern const char* const noBandPromptText;
+
+// The reference chooser's title and its file patterns ("*.wav;*.bwf;...").
+extern const char* const referenceChooserTitle;
+juce::String referencePatterns();
+
+// References serve whole mixes: focus Mix, Drum Bus or Keys.
+bool wholeMixFocus (int focus) noexcept;
+
+// A drop the editor takes: one absolute path naming a regular file that
+// looks like audio, while the focus is a whole mix.
+bool acceptableDrop (const juce::StringArray& files, int focus);
 
 // The footer line printed under the title.
 extern const char* const footerText;
