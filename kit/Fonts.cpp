@@ -34,6 +34,16 @@ float glyphHeight (juce::Typeface& face, juce::juce_wchar c)
     return p.getBounds().getHeight();
 }
 
+// The glyph of c in a face, or -1 where the face lacks it (FreeType's
+// missing glyph is number 0).
+int glyphOf (juce::Typeface& face, juce::juce_wchar c)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+    return glyphs.isEmpty() || glyphs.getFirst() <= 0 || offsets.size() < 2 ? -1 : glyphs.getFirst();
+}
+
 void copyGlyph (juce::CustomTypeface& into, juce::Typeface& from, juce::juce_wchar c, float scale)
 {
     juce::Array<int> glyphs;
@@ -46,6 +56,19 @@ void copyGlyph (juce::CustomTypeface& into, juce::Typeface& from, juce::juce_wch
     from.getOutlineForGlyph (glyphs.getFirst(), outline);
     outline.applyTransform (juce::AffineTransform::scale (scale));
     into.addGlyph (c, outline, offsets[1] * scale);
+}
+
+// The system faces that lend the borrowed characters, in order of preference.
+// JUCE's default sans on Linux prefers Liberation Sans over DejaVu Sans when
+// both are installed, and Liberation Sans has neither the check mark nor the
+// small triangle; DejaVu Sans (an install dependency) has both.
+juce::Array<juce::Typeface::Ptr> donorFaces()
+{
+    juce::Array<juce::Typeface::Ptr> faces;
+    for (const auto& name : { juce::String ("DejaVu Sans"), juce::Font::getDefaultSansSerifFontName() })
+        if (auto face = juce::Font (name, 12.0f, juce::Font::plain).getTypefacePtr())
+            faces.add (face);
+    return faces;
 }
 
 // JUCE 7 on Linux loads a memory face's glyphs lazily and unlocked, and does
@@ -64,14 +87,19 @@ juce::Typeface::Ptr buildFace (const unsigned char* data, int size, const juce::
     for (auto c : panelCodePoints())
         copyGlyph (*face, *source, c, 1.0f);
 
-    auto system = juce::Font (juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::plain).getTypefacePtr();
-    if (system != nullptr)
+    const auto ours = glyphHeight (*source, 'H');
+    const auto donors = donorFaces();
+    for (auto c : borrowedCharacters)
     {
-        const auto ours = glyphHeight (*source, 'H');
-        const auto theirs = glyphHeight (*system, 'H');
-        const auto scale = (ours > 0.0f && theirs > 0.0f) ? ours / theirs : 1.0f;
-        for (auto c : borrowedCharacters)
-            copyGlyph (*face, *system, c, scale);
+        for (const auto& donor : donors)
+        {
+            if (glyphOf (*donor, c) < 0)
+                continue;
+            const auto theirs = glyphHeight (*donor, 'H');
+            const auto scale = (ours > 0.0f && theirs > 0.0f) ? ours / theirs : 1.0f;
+            copyGlyph (*face, *donor, c, scale);
+            break;
+        }
     }
 
     return juce::Typeface::Ptr (face);

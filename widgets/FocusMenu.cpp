@@ -19,16 +19,11 @@ float heightOf (const juce::String& row) { return isSeparator (row) ? FocusMenu:
 juce::Font headerFont() { return tolvikui::sans (9.0f, 2, 0.08f); }
 juce::Font itemFont() { return tolvikui::sans (10.5f, 2, 0.08f); }
 
-// The tick: the panel typeface has no check-mark glyph, so it is drawn as a
-// stroke of the same size (a 12-point mark) in the text colour.
-void drawTick (juce::Graphics& g, juce::Point<float> centre)
+// The tick: the panel faces carry U+2713 (borrowed into the shared font set).
+void drawTick (juce::Graphics& g, juce::Rectangle<float> box)
 {
-    juce::Path tick;
-    tick.startNewSubPath (centre.x - 4.0f, centre.y + 0.2f);
-    tick.lineTo (centre.x - 1.2f, centre.y + 3.2f);
-    tick.lineTo (centre.x + 4.2f, centre.y - 4.0f);
-    g.setColour (c::text);
-    g.strokePath (tick, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    static const juce::String mark = juce::String::fromUTF8 ("\xe2\x9c\x93");
+    tolvikui::text (g, mark, box, tolvikui::sans (12.0f, 1, 0.0f), c::text, juce::Justification::centred);
 }
 
 // Room a label needs beside the left inset and the tick column.
@@ -198,7 +193,7 @@ void FocusMenu::paint (juce::Graphics& g)
             g.drawRoundedRectangle (lit, 5.0f, 1.0f);
         }
         if (ticked)
-            drawTick (g, juce::Rectangle<float> (x + w - 28.0f, top, 22.0f, 26.0f).getCentre());
+            drawTick (g, juce::Rectangle<float> (x + w - 28.0f, top, 22.0f, 26.0f));
         tolvikui::text (g, row.toUpperCase(), labelBox, itemFont(), ticked || i == hover ? c::text : c::dim,
                         juce::Justification::centredLeft);
         top += rowHeight;

@@ -252,9 +252,12 @@ void InsightNote::paintPanel (juce::Graphics& g)
 
     if (! s.listened || columns.count == 0)
     {
-        tolvikui::text (g, noteText::sentence (s.listened, s.listening, referenceMode, s.skippedAny),
-                        { 12.0f, 34.0f, W - 24.0f, 24.0f }, tolvikui::sans (17.0f, 0), ink::chartInk,
-                        juce::Justification::centredLeft);
+        // One line; the panel face runs wider than the card was drawn for, so
+        // the longest sentence is narrowed a little rather than cut at the edge.
+        g.setFont (tolvikui::sans (17.0f, 0));
+        g.setColour (ink::chartInk);
+        g.drawFittedText (noteText::sentence (s.listened, s.listening, referenceMode, s.skippedAny),
+                          rounded (12.0f, 34.0f, W - 24.0f, 24.0f), juce::Justification::centredLeft, 1, 0.85f);
         if (! s.listened && s.listening)
         {
             const float p = juce::jlimit (0.0f, 1.0f, proc.listenProgress.load());

@@ -488,10 +488,10 @@ void InsightStrip::paintSingle (juce::Graphics& g)
             title.append (runs.tryRun, tolvikui::sans (12.5f, 0), c::teal);
 
         // Unwrapped text stays inside its column instead of running under the
-        // buttons.
+        // buttons (tall glyphs may rise above the line's box).
         const juce::Rectangle<float> area (left, 2.0f, tw, H / 2.0f);
         const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (area.getSmallestIntegerContainer());
+        g.reduceClipRegion (juce::Rectangle<float> (left, 0.0f, tw, H).getSmallestIntegerContainer());
         title.draw (g, area);
     }
 

@@ -56,9 +56,40 @@ TEST (KitFonts, PanelAndBorrowedCharactersDraw)
         return ink;
     };
 
-    for (int weight : { 0, 2 })
+    // A face that lacks a character draws a missing-glyph box, which has ink
+    // too. A box inks all four corners of its own bounds; a check mark leaves
+    // its top-left corner empty and a down-pointing triangle its bottom-left.
+    enum Corner { topLeft, bottomLeft };
+    auto cornerInk = [] (const juce::String& s, const juce::Font& font, Corner corner)
+    {
+        juce::Image image (juce::Image::ARGB, 60, 40, true);
+        {
+            juce::Graphics g (image);
+            tolvikui::text (g, s, { 0.0f, 0.0f, 60.0f, 40.0f }, font, juce::Colours::white, juce::Justification::centred);
+        }
+        juce::Rectangle<int> inked;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 128)
+                    inked = inked.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : inked.getUnion ({ x, y, 1, 1 });
+        const int cw = juce::jmax (1, inked.getWidth() / 4), ch = juce::jmax (1, inked.getHeight() / 4);
+        const int y0 = corner == topLeft ? inked.getY() : inked.getBottom() - ch;
+        int ink = 0;
+        for (int y = y0; y < y0 + ch; ++y)
+            for (int x = inked.getX(); x < inked.getX() + cw; ++x)
+                ink += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        return inked.isEmpty() ? -1 : ink;
+    };
+
+    for (int weight : { 0, 1, 2 })
     {
         const auto font = tolvikui::sans (14.0f, weight);
+        EXPECT_GT (cornerInk (juce::String::charToString ((juce::juce_wchar) 0xe000), font, topLeft), 0)
+            << "a missing glyph's box inks its corner";
+        EXPECT_EQ (cornerInk (juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93")), font, topLeft), 0)
+            << "the check mark must not be the missing-glyph box, weight " << weight;
+        EXPECT_EQ (cornerInk (juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe")), font, bottomLeft), 0)
+            << "the small triangle must not be the missing-glyph box, weight " << weight;
         EXPECT_GT (inkIn ("Brellin", font), 20);
         EXPECT_GT (inkIn (juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93")), font), 5);   // check mark, borrowed
         EXPECT_GT (inkIn (juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe")), font), 5);   // small triangle, borrowed

@@ -91,11 +91,14 @@ TEST_F (GraphEditing, ClickWhereNoFreeBandReachesShowsTheMessage)
         graph.plot = plot();
         const auto coeffs = VanticAudioProcessor::designCurve (graph.displayCurve, 48000.0);
         const juce::Point<float> p { x (c.hz), y (graph.curveDb (coeffs, vtcui::Graph::hzForX (plot(), x (c.hz)), 48000.0)) };
-        const auto now = juce::Time::getMillisecondCounter();
+        const auto clickStart = juce::Time::getMillisecondCounter();
         mouse.click (p);
+        const auto clickEnd = juce::Time::getMillisecondCounter();
 
+        // The message shows for 2.5 s from the click, whenever in the call it was set.
         EXPECT_EQ (graph.message, "No free band reaches here. Double-click one to remove it.");
-        EXPECT_NEAR ((double) graph.messageUntilMs, (double) now + 2500.0, 100.0);
+        EXPECT_GE ((double) graph.messageUntilMs, (double) clickStart + 2500.0);
+        EXPECT_LE ((double) graph.messageUntilMs, (double) clickEnd + 2500.0);
         EXPECT_EQ (allBands(), before);
         EXPECT_EQ (selections, std::vector<int> { -1 });
     }

@@ -139,14 +139,19 @@ TEST_F (StripPaint, UsedNoteShowsATealCheckMarkAndATealBody)
     EXPECT_TRUE (hasInk (image, { 18, 17, 162, 13 }, c::teal, 8)) << "the body line says where it went";
     EXPECT_FALSE (hasInk (image, { 18, 17, 162, 13 }, c::mute, 8));
 
-    // A code point no face holds draws something else (or nothing): the ink
-    // above is the check mark's own glyph.
+    // A check mark is about as wide as it is tall; the missing-glyph box that
+    // the same font draws for a code point no face holds is tall and narrow.
     const auto missing = render (400, 30, c::bg, [] (juce::Graphics& g)
     {
         tolvikui::text (g, juce::String::charToString ((juce::juce_wchar) 0xE000), { 258.0f, 2.0f, 58.0f, 26.0f },
                         tolvikui::sans (14.0f, 2), c::teal, juce::Justification::centred);
     });
-    EXPECT_FALSE (sameImage (missing.getClippedImage (useBox), mark.getClippedImage (useBox)));
+    const auto tick = inkBounds (image, useBox, c::bg);
+    const auto box = inkBounds (missing, useBox, c::bg);
+    ASSERT_FALSE (tick.isEmpty());
+    ASSERT_FALSE (box.isEmpty());
+    EXPECT_GT ((float) tick.getWidth(), 0.8f * (float) tick.getHeight()) << "check mark ink " << tick.toString();
+    EXPECT_LT ((float) box.getWidth(), 0.5f * (float) box.getHeight()) << "missing-glyph ink " << box.toString();
 }
 
 TEST_F (StripPaint, TitleRunsStayInTheTextColumn)
@@ -260,6 +265,28 @@ TEST_F (StripPaint, OffSummaryAndWaitingScreens)
     EXPECT_TRUE (hasInk (image, { 18, 0, 100, 30 }, c::mute)) << "Listening...";
     EXPECT_TRUE (blank (image, { 4, 8, 13, 14 }, c::bg));
     EXPECT_TRUE (blank (image, { 130, 8, 260, 14 }, c::bg)) << "a short line";
+}
+
+TEST_F (StripPaint, FocusAndReferenceAreReadAtPaintTime)
+{
+    strip.setSize (800, 30);   // wide enough for the whole line
+    strip.on = false;
+    setFocus (processor, 0);
+    const auto mix = shot();
+    setFocus (processor, 7);
+    EXPECT_FALSE (sameImage (shot(), mix)) << "the off screen names the focus";
+
+    // The reference changes the summary's range phrase only for a whole-mix focus.
+    strip.on = true;
+    strip.notes = referenceNotes (processor, { region (false, 80.0f), region (false, 1000.0f), region (false, 8000.0f) });
+    for (const auto& [focus, differs] : { std::pair { 7, true }, std::pair { 6, true }, std::pair { 1, false } })
+    {
+        setFocus (processor, focus);
+        holdReference (processor, false);
+        const auto without = shot();
+        holdReference (processor, true);
+        EXPECT_EQ (! sameImage (shot(), without), differs) << "focus " << focus;
+    }
 }
 
 TEST_F (StripPaint, PromptScreenIdleFailedAndMeasuring)

@@ -147,6 +147,18 @@ inline ::testing::AssertionResult blank (const juce::Image& image, juce::Rectang
     return ::testing::AssertionSuccess();
 }
 
+// The smallest rectangle holding every pixel of an area that stands out from
+// the background (empty when none does).
+inline juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    juce::Rectangle<int> bounds;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (! colourNear (image.getPixelAt (x, y), background, 24))
+                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+    return bounds;
+}
+
 // A strip on a real processor, on and listened, 400 x 30.
 class StripFixture : public ProcessorFixture
 {
