@@ -42,7 +42,7 @@
 //   EditorPainting.cpp     the content's painting and its blank-click
 //   EditorDiagnostics.cpp  click log, action log and paint timing
 //   EditorActions.cpp      the Insights actions, menus and reference flow
-//   EditorTimer.cpp        start-up and the 30 Hz refresh
+//   EditorRefreshTimer.cpp start-up and the 30 Hz refresh
 //
 // Everything runs on the message thread; what crosses to the processor's
 // threads goes through the processor's atomics and locks.
@@ -137,7 +137,7 @@ public:
     void referenceMenu();
     void chooseReference();
 
-    // Start-up and refresh (EditorTimer.cpp)
+    // Start-up and refresh (EditorRefreshTimer.cpp)
     void buildStartup();
 
     // Diagnostics (EditorDiagnostics.cpp)
