@@ -1,6 +1,7 @@
 // The analysis thread's cost per hop: both spectrum frames, the level match,
 // the listen statistics and the display spectra, against the 2048 samples of
-// audio a hop covers. Target: below 1 % of one core at 48 kHz.
+// audio a hop covers. Target: at most 0.5 % of one core at 48 kHz, and no
+// allocation.
 //
 // The processor's own thread is stopped and its passes are driven here, one
 // hop at a time, with an editor open and a listen running. Each figure is the
@@ -117,8 +118,8 @@ int main()
         const double start = nowUs();
         for (int hop = 0; hop < hopsPerRound; ++hop)
         {
-            vtc::spectrumFrame (p.ringPre, 0, p.fftWork, levels, p.fft, p.window);
-            vtc::spectrumFrame (p.ringPost, 0, p.fftWork, levels, p.fft, p.window);
+            vtc::spectrumFrame (p.ringPre, 0, levels, p.spectrum);
+            vtc::spectrumFrame (p.ringPost, 0, levels, p.spectrum);
         }
         bestFftPairUs = std::min (bestFftPairUs, (nowUs() - start) / hopsPerRound);
     }
@@ -139,6 +140,6 @@ int main()
                  bestFftPairUs, 100.0 * bestFftPairUs / hopUs);
     std::printf ("allocations in %d unmarked passes: %ld (frames over 5 ms, marked in the trace: %d)\n",
                  timedPasses, allocationsInPasses, slowFrameMarks);
-    std::printf ("target: below 1 %%: %s\n", bestHopUs / hopUs < 0.01 ? "met" : "NOT met");
+    std::printf ("target: at most 0.5 %%, no allocation: %s\n", bestHopUs / hopUs <= 0.005 && allocationsInPasses == 0 ? "met" : "NOT met");
     return 0;
 }

@@ -15,7 +15,9 @@
 //                                       exact instruction counts per sample
 //                                       and their ratios (repeatable)
 //
-// Targets: moving <= 4 x reference, defaults <= 1.5 x reference.
+// Targets (callgrind ratios): moving <= 2.0 x reference, full <= 1.0 x,
+// defaults no worse than 0.65 x (its figure before the inline maths and the
+// four-frame stages).
 #include "engine/Biquad.h"
 #include "engine/ParameterIds.h"
 #include "engine/PluginProcessor.h"
@@ -37,16 +39,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// Valgrind 3.19 cannot execute RDTSCP, which libhwy (reached through FFmpeg's
-// libavcodec and libjxl, which the product links for M4A references) runs in
-// its static initialiser to measure its timer. The benchmark supplies that one
-// function, exported so that it interposes the library's own (see
-// bench/CMakeLists.txt); nothing else calls it.
-namespace hwy::platform
-{
-__attribute__ ((visibility ("default"), used)) unsigned long TimerResolution() { return 1; }
-} // namespace hwy::platform
 
 namespace
 {
@@ -242,7 +234,7 @@ int wallClock()
     const char* names[4] = { "defaults", "full", "moving", "reference" };
     for (int k = 0; k < 4; ++k)
         std::printf ("  %-10s %10.2f %12.2f %8.2f\n", names[k], best[k], best[k] * 1000.0 / blockSize, best[k] / best[3]);
-    std::printf ("  targets: moving <= 4.00, defaults <= 1.50 (information only on wall clock)\n");
+    std::printf ("  targets: moving <= 2.00, full <= 1.00, defaults <= 0.65 (information only on wall clock)\n");
     return 0;
 }
 
@@ -331,9 +323,10 @@ int callgrindParent (const char* self)
     for (const char* k : { "defaults", "full", "moving", "reference" })
         std::printf ("  %-10s %14.0f %12.1f %8.2f\n", k, irs[k], irs[k] / samples, irs[k] / samples / refPerSample);
     const double movingRatio = irs["moving"] / irs["reference"];
+    const double fullRatio = irs["full"] / irs["reference"];
     const double defaultsRatio = irs["defaults"] / irs["reference"];
-    std::printf ("  targets: moving <= 4.00 (%s), defaults <= 1.50 (%s)\n", movingRatio <= 4.0 ? "met" : "MISSED",
-                 defaultsRatio <= 1.5 ? "met" : "MISSED");
+    std::printf ("  targets: moving <= 2.00 (%s), full <= 1.00 (%s), defaults <= 0.65 (%s)\n", movingRatio <= 2.0 ? "met" : "MISSED",
+                 fullRatio <= 1.0 ? "met" : "MISSED", defaultsRatio <= 0.65 ? "met" : "MISSED");
     return 0;
 }
 } // namespace

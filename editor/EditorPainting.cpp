@@ -28,6 +28,22 @@ const juce::Image& panelGrain()
     return grain;
 }
 
+// The grain laid over the panel colour once, as an opaque tile: filling with
+// it gives the same face as the panel fill followed by the grain, without
+// blending every pixel on every paint.
+const juce::Image& panelFaceTile()
+{
+    static const juce::Image tile = []
+    {
+        juce::Image image (juce::Image::RGB, 128, 128, false);
+        juce::Graphics g (image);
+        g.fillAll (brellinui::col::panel);
+        g.drawImageAt (panelGrain(), 0, 0);
+        return image;
+    }();
+    return tile;
+}
+
 juce::String compareCaption (float matchDb)
 {
     return juce::String ("EQ OUT, LEVEL MATCHED ") + (matchDb >= 0.05f ? "+" : "") + juce::String (matchDb, 1) + " DB";
@@ -75,10 +91,14 @@ void VanticAudioProcessorEditor::Content::paint (juce::Graphics& g)
     vtcui::DiagPaint timing (vtcui::diagContentMs);
     auto& ed = editorRef;
 
-    g.setColour (col::panel);
-    g.fillRect (0, 0, 1000, 720);
-    g.setTiledImageFill (vanticeditor::panelGrain(), 0, 0, 1.0f);
-    g.fillRect (0, 0, 1000, 720);
+    // The panel colour and its grain in one opaque fill; nearest-pixel
+    // sampling when scaled keeps the speckle sharp and the fill cheap.
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.setTiledImageFill (vanticeditor::panelFaceTile(), 0, 0, 1.0f);
+        g.fillRect (0, 0, 1000, 720);
+    }
 
     const auto bezel = ed.chartBezel.toFloat();
     g.setColour (col::bezel);

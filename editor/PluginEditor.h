@@ -298,6 +298,8 @@ void defaultOnDoubleClick (juce::Slider& knob, juce::RangedAudioParameter* param
 // The panel's speckle texture: 128 x 128, made once per process from a fixed
 // seed, tiled over the whole panel.
 const juce::Image& panelGrain();
+// The panel colour with the grain over it, as one opaque 128 x 128 tile.
+const juce::Image& panelFaceTile();
 
 // The COMPARE caption for a loudness match: "EQ OUT, LEVEL MATCHED +2.3 DB".
 juce::String compareCaption (float matchDb);

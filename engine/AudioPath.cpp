@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/BandDesign.h"
+#include "engine/FastMath.h"
 #include "engine/ParameterIds.h"
 #include "insights/AnalysisFifo.h"
 
@@ -188,6 +189,94 @@ inline void crossfadeFrames (Frames& ys, const Frames& t, const float* w, int nC
         for (int ch = 0; ch < nCh; ++ch)
             ys[i][ch] = ys[i][ch] + w[i] * (t[i][ch] - ys[i][ch]);
 }
+
+#if defined(__SSE2__)
+// Stereo input stage with a settled input gain, four frames at a time: x is
+// the input with non-finite samples as 0, a = x g; x goes to xs, a to as and
+// ys (interleaved), and peak takes the largest |a|. The same float operations
+// per sample as the scalar stage, so the same results to the bit. Returns the
+// number of frames done (a multiple of 4); the caller does the rest.
+inline int inputStereo (const float* l, const float* r, float g, Frames& xs, Frames& as, Frames& ys, int n, float& peak) noexcept
+{
+    const __m128 big = _mm_set1_ps (std::numeric_limits<float>::max());
+    const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 gain = _mm_set1_ps (g);
+    __m128 top = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 xl = _mm_loadu_ps (l + i), xr = _mm_loadu_ps (r + i);
+        // |x| <= FLT_MAX is false for infinities and NaN: those become 0.
+        xl = _mm_and_ps (xl, _mm_cmple_ps (_mm_and_ps (xl, absMask), big));
+        xr = _mm_and_ps (xr, _mm_cmple_ps (_mm_and_ps (xr, absMask), big));
+        const __m128 al = _mm_mul_ps (xl, gain), ar = _mm_mul_ps (xr, gain);
+        top = _mm_max_ps (top, _mm_max_ps (_mm_and_ps (al, absMask), _mm_and_ps (ar, absMask)));
+        _mm_storeu_ps (&xs[i][0], _mm_unpacklo_ps (xl, xr));
+        _mm_storeu_ps (&xs[i + 2][0], _mm_unpackhi_ps (xl, xr));
+        const __m128 a0 = _mm_unpacklo_ps (al, ar), a1 = _mm_unpackhi_ps (al, ar);
+        _mm_storeu_ps (&as[i][0], a0);
+        _mm_storeu_ps (&as[i + 2][0], a1);
+        _mm_storeu_ps (&ys[i][0], a0);
+        _mm_storeu_ps (&ys[i + 2][0], a1);
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, top);
+    peak = std::max (peak, std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3])));
+    return i;
+}
+
+// Stereo output stage with settled output gain and bypass mix and COMPARE
+// off, four frames at a time: z = y g (non-finite as 0, reported through
+// nonFinite), kept in pre for the analysis feed; out = z + m (x - z), or
+// exactly z at m 0 and x at m 1, written to the two channels; peak takes the
+// largest |out|. Same operations per sample as the scalar stage. Returns the
+// number of frames done.
+inline int outputStereo (const Frames& ys, const Frames& xs, float g, float m, Frames& pre, float* l, float* r, int n,
+                         float& peak, bool& nonFinite) noexcept
+{
+    const __m128 big = _mm_set1_ps (std::numeric_limits<float>::max());
+    const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 gain = _mm_set1_ps (g), mix = _mm_set1_ps (m);
+    __m128 top = _mm_setzero_ps();
+    __m128 allFinite = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 z0 = _mm_mul_ps (_mm_loadu_ps (&ys[i][0]), gain), z1 = _mm_mul_ps (_mm_loadu_ps (&ys[i + 2][0]), gain);
+        const __m128 f0 = _mm_cmple_ps (_mm_and_ps (z0, absMask), big), f1 = _mm_cmple_ps (_mm_and_ps (z1, absMask), big);
+        allFinite = _mm_and_ps (allFinite, _mm_and_ps (f0, f1));
+        z0 = _mm_and_ps (z0, f0);
+        z1 = _mm_and_ps (z1, f1);
+        _mm_storeu_ps (&pre[i][0], z0);
+        _mm_storeu_ps (&pre[i + 2][0], z1);
+        __m128 o0, o1;
+        if (m == 0.0f)
+        {
+            o0 = z0;
+            o1 = z1;
+        }
+        else if (m == 1.0f)
+        {
+            o0 = _mm_loadu_ps (&xs[i][0]);
+            o1 = _mm_loadu_ps (&xs[i + 2][0]);
+        }
+        else
+        {
+            o0 = _mm_add_ps (z0, _mm_mul_ps (mix, _mm_sub_ps (_mm_loadu_ps (&xs[i][0]), z0)));
+            o1 = _mm_add_ps (z1, _mm_mul_ps (mix, _mm_sub_ps (_mm_loadu_ps (&xs[i + 2][0]), z1)));
+        }
+        top = _mm_max_ps (top, _mm_max_ps (_mm_and_ps (o0, absMask), _mm_and_ps (o1, absMask)));
+        _mm_storeu_ps (l + i, _mm_shuffle_ps (o0, o1, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (r + i, _mm_shuffle_ps (o0, o1, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+    if (_mm_movemask_ps (allFinite) != 0xf)
+        nonFinite = true;
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, top);
+    peak = std::max (peak, std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3])));
+    return i;
+}
+#endif
 
 // The filter stages  over one sub-block of
 // one or two channels. ys holds the signal, tmp is scratch.
@@ -570,31 +659,46 @@ void VanticAudioProcessor::updateFilters (int numSamples, bool force)
         auto& gs = bandSmooth[b][1];
         auto& ws = bandSmooth[b][2];
 
-        // 1. Targets.
-        setTarget (fs, freqLog2 (b, rawOr (rawParams[(size_t) rawBand (b, bandFreq)], vantic::defaultHz[b])));
-        setTarget (gs, rawOr (rawParams[(size_t) rawBand (b, bandGain)], 0.0f));
-        setTarget (ws, rawOr (rawParams[(size_t) rawBand (b, bandWidth)], 0.0f));
-        if (force)
-        {
-            fs.current = fs.target;
-            gs.current = gs.target;
-            ws.current = ws.target;
-        }
-
-        // 2. On state.
+        const float hzRaw = rawOr (rawParams[(size_t) rawBand (b, bandFreq)], vantic::defaultHz[b]);
+        const float gainRaw = rawOr (rawParams[(size_t) rawBand (b, bandGain)], 0.0f);
+        const float widthRaw = rawOr (rawParams[(size_t) rawBand (b, bandWidth)], 0.0f);
         const bool onNow = rawOr (rawParams[(size_t) rawBand (b, bandOn)], 1.0f) > 0.5f;
-        const bool onChanged = force || onNow != bandOnSeen[b];
 
-        // 3. Moving is decided before the step.
-        const bool fMoving = fs.isMoving();
-        const bool wMoving = ws.isMoving();
-        const bool gMoving = gs.isMoving();
-        fs.step (numSamples);
-        ws.step (numSamples);
-        gs.step (numSamples);
+        // A band at rest: its three smoothers settled on targets made from
+        // these same parameter values, and its on state unchanged. Steps 1 to
+        // 5 would change nothing, so they are skipped.
+        const bool atRest = ! force && onNow == bandOnSeen[b] && ! fs.isMoving() && ! gs.isMoving() && ! ws.isMoving()
+                            && hzRaw == freqSeen[b] && hzRaw != 0.0f && static_cast<double> (gainRaw) == gs.target
+                            && static_cast<double> (widthRaw) == ws.target;
 
-        // 4.
-        bandOnSeen[b] = onNow;
+        bool fMoving = false, wMoving = false, gMoving = false, onChanged = false;
+        if (! atRest)
+        {
+            // 1. Targets.
+            setTarget (fs, freqLog2 (b, hzRaw));
+            setTarget (gs, gainRaw);
+            setTarget (ws, widthRaw);
+            if (force)
+            {
+                fs.current = fs.target;
+                gs.current = gs.target;
+                ws.current = ws.target;
+            }
+
+            // 2. On state.
+            onChanged = force || onNow != bandOnSeen[b];
+
+            // 3. Moving is decided before the step.
+            fMoving = fs.isMoving();
+            wMoving = ws.isMoving();
+            gMoving = gs.isMoving();
+            fs.step (numSamples);
+            ws.step (numSamples);
+            gs.step (numSamples);
+
+            // 4.
+            bandOnSeen[b] = onNow;
+        }
 
         // 5. Main section.
         double bandHz = -1.0; // 2^frequency, worked out once when a design needs it
@@ -640,7 +744,7 @@ void VanticAudioProcessor::updateFilters (int numSamples, bool force)
         }
         else if (dynBlend[b] != blendTarget)
         {
-            const double k = std::exp (-static_cast<double> (std::max (numSamples, 1)) / (0.0015 * sr));
+            const double k = vtc::fastmath::exp (-static_cast<double> (std::max (numSamples, 1)) / (0.0015 * sr));
             dynBlend[b] = static_cast<float> (blendTarget + (dynBlend[b] - blendTarget) * k);
             if (std::abs (dynBlend[b] - blendTarget) < 1e-4f)
                 dynBlend[b] = blendTarget;
@@ -657,7 +761,7 @@ void VanticAudioProcessor::updateFilters (int numSamples, bool force)
         s.step (numSamples);
         if (force || moving)
         {
-            const double f = std::exp2 (s.current);
+            const double f = vtc::fastmath::exp2 (s.current);
             const auto c = highPass ? brellin::highPassCoeffs (sr, f) : brellin::lowPassCoeffs (sr, f);
             slots[0].c = c;
             slots[1].c = c;
@@ -872,10 +976,15 @@ void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         {
             constexpr bool moving = decltype (movingTag)::value;
             const auto g = static_cast<float> (inputGain.current);
+            int first = 0;
+#if defined(__SSE2__)
+            if (! moving && nCh == 2)
+                first = inputStereo (chans[0] + start, chans[1] + start, g, xs, as, ys, n, inPeak);
+#endif
             for (int ch = 0; ch < nCh; ++ch)
             {
                 const float* in = chans[ch] + start;
-                for (int i = 0; i < n; ++i)
+                for (int i = first; i < n; ++i)
                 {
                     const float x = clean (in[i]);
                     const float a = x * (moving ? gin[i] : g);
@@ -925,10 +1034,15 @@ void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             const auto g = static_cast<float> (outputGain.current);
             const auto m = static_cast<float> (bypassMix.current);
             const auto gm = static_cast<float> (matchGain.current);
+            int first = 0;
+#if defined(__SSE2__)
+            if (! moving && ! compare && nCh == 2)
+                first = outputStereo (ys, xs, g, m, tmp, chans[0] + start, chans[1] + start, n, outPeak, nonFinite);
+#endif
             for (int ch = 0; ch < nCh; ++ch)
             {
                 float* out = chans[ch] + start;
-                for (int i = 0; i < n; ++i)
+                for (int i = first; i < n; ++i)
                 {
                     float z = ys[i][ch] * (moving ? gout[i] : g);
                     if (! std::isfinite (z))

@@ -1,6 +1,7 @@
 #include "BandDesign.h"
 
 #include "BandSpec.h"
+#include "FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,10 +32,10 @@ double clampHz (const BandSpec& r, double hz) noexcept
 vtc::Coeffs matchedDesign (const MatchedSpec& m) noexcept
 {
     const double wp = m.p * m.w0;
-    const double c = m.zeta <= 1.0 ? std::cos (std::sqrt (1.0 - m.zeta * m.zeta) * wp)
-                                   : std::cosh (std::sqrt (m.zeta * m.zeta - 1.0) * wp);
+    const double c = m.zeta <= 1.0 ? vtc::fastmath::cos (std::sqrt (1.0 - m.zeta * m.zeta) * wp)
+                                   : vtc::fastmath::cosh (std::sqrt (m.zeta * m.zeta - 1.0) * wp);
 
-    const double decay = std::exp (-m.zeta * wp); // e^(-zeta wp); its square is e^(-2 zeta wp)
+    const double decay = vtc::fastmath::exp (-m.zeta * wp); // e^(-zeta wp); its square is e^(-2 zeta wp)
     const double a1 = -2.0 * decay * c;
     const double a2 = decay * decay;
 
@@ -42,7 +43,7 @@ vtc::Coeffs matchedDesign (const MatchedSpec& m) noexcept
     const double A1 = (1.0 - a1 + a2) * (1.0 - a1 + a2);
     const double A2 = -4.0 * a2;
 
-    const double s = std::sin (m.wm * 0.5);
+    const double s = vtc::fastmath::sin (m.wm * 0.5);
     const double phi1 = s * s;
     const double phi0 = 1.0 - phi1;
     const double phi2 = 4.0 * phi0 * phi1;
@@ -75,7 +76,7 @@ double widthFactor (double width) noexcept
 {
     if (width < -1.0)
         return 0.5;
-    return std::exp2 (std::min (width, 1.0));
+    return vtc::fastmath::exp2 (std::min (width, 1.0));
 }
 
 namespace
@@ -110,7 +111,7 @@ double qFromBandwidth (double bwOct) noexcept
     // 1 / (2 sinh(bw ln2 / 2)), with sinh(x) = (e^x - e^-x) / 2 and
     // e^x = 2^(bw / 2): one exp2 instead of sinh (the bandwidth is at least
     // 0.05 octave, so the difference loses nothing that matters).
-    const double t = std::exp2 (0.5 * bwOct);
+    const double t = vtc::fastmath::exp2 (0.5 * bwOct);
     return 1.0 / (t - 1.0 / t);
 }
 
@@ -128,7 +129,7 @@ vtc::Coeffs bandCoeffsHz (int band, double sampleRate, double hz, double gainDb,
     if (! (std::abs (gainDb) >= 1e-4)) // also a NaN gain: the identity
         return {};
 
-    const double A = std::exp (std::abs (gainDb) * (2.302585092994045684 / 40.0)); // 10^(|gain| / 40)
+    const double A = vtc::fastmath::exp (std::abs (gainDb) * (2.302585092994045684 / 40.0)); // 10^(|gain| / 40)
     const double A2 = A * A;
     vtc::Coeffs boost;
 

@@ -1,4 +1,5 @@
 #include "Dyn.h"
+#include "FastMath.h"
 
 #include <algorithm>
 #include <iterator>
@@ -125,7 +126,7 @@ double Dyn::process (const float* left, const float* right, int numSamples) noex
         bool haveLevel = false;
         if (learning && e > energyLearn)
         {
-            level = 10.0 * std::log10 (e) + 3.0103;
+            level = 10.0 * vtc::fastmath::log10 (e) + 3.0103;
             haveLevel = true;
             if (level > -80.0)
             {
@@ -145,7 +146,7 @@ double Dyn::process (const float* left, const float* right, int numSamples) noex
             else
             {
                 if (! haveLevel)
-                    level = 10.0 * std::log10 (e) + 3.0103;
+                    level = 10.0 * vtc::fastmath::log10 (e) + 3.0103;
                 if (level > thresholdDb)
                     target = -std::min (0.8 * (level - thresholdDb), maxReductionDb);
             }

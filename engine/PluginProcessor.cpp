@@ -43,7 +43,6 @@ VanticAudioProcessor::VanticAudioProcessor()
     fifoPost.assign ((size_t) fifoSize, 0.0f);
     ringPre.assign (8192, 0.0f);
     ringPost.assign (8192, 0.0f);
-    fftWork.assign (16384, 0.0f);
     preDb.assign (4096, -120.0f);
     postDb.assign (4096, -120.0f);
     std::fill (std::begin (displayPre), std::end (displayPre), -120.0f);

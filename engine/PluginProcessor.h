@@ -11,6 +11,7 @@
 #include "insights/ReferenceLoader.h"
 #include "insights/ReferenceProfile.h"
 #include "insights/SpectrumStats.h"
+#include "insights/SpectrumTransform.h"
 #include "insights/Verdict.h"
 #include "kit/Fonts.h"
 
@@ -234,9 +235,7 @@ public:
     // Analysis thread only.
     std::vector<float> ringPre, ringPost;
     int ringWrite = 0, hopFill = 0;
-    juce::dsp::FFT fft { 13 };
-    juce::dsp::WindowingFunction<float> window { 8192, juce::dsp::WindowingFunction<float>::hann, false };
-    std::vector<float> fftWork;
+    vtc::SpectrumTransform spectrum;
     std::vector<float> preDb, postDb;
     vtc::SpectrumStats stats;
     float displayPre[512] {}, displayPost[512] {};

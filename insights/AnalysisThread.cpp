@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/FastMath.h"
 #include "insights/AnalysisFifo.h"
 #include "insights/LevelMatch.h"
 #include "insights/SpectrumFrame.h"
@@ -17,14 +18,6 @@ constexpr int displayBands = 512;
 constexpr int spreadRadius = 7;
 constexpr float displaySmoothing = 0.18f;
 
-// 10^(dB/10) of every bin of a frame.
-void binPowers (const std::vector<float>& levelsDb, float* power) noexcept
-{
-    constexpr float ln10Over10 = 0.23025850929940458f;
-    for (int k = 0; k < vtc::frameBins; ++k)
-        power[k] = std::exp (levelsDb[(size_t) k] * ln10Over10);
-}
-
 // The 512 display band levels of one frame: the mean power of the bins
 // bins[i]..bins[i + 1] (neighbours share their edge bin), in dB.
 void displayBandLevels (const float* power, const int* bins, float* out) noexcept
@@ -36,21 +29,35 @@ void displayBandLevels (const float* power, const int* bins, float* out) noexcep
         double sum = 0.0;
         for (int k = lo; k <= hi; ++k)
             sum += power[k];
-        out[i] = (float) (10.0 * std::log10 (sum / (hi - lo + 1) + 1e-14));
+        out[i] = (float) (10.0 * vtc::fastmath::log10 (sum / (hi - lo + 1) + 1e-14));
     }
 }
 
 // Moves a display spectrum towards the band levels spread over +-7 bands.
 void smoothDisplay (const float* bandDb, float* display) noexcept
 {
+    // A running sum over the window, in double so that its rounding stays
+    // below the float's.
+    double sum = 0.0;
+    for (int j = 0; j < spreadRadius; ++j)
+        sum += bandDb[j];
     for (int i = 0; i < displayBands; ++i)
     {
         const int lo = std::max (i - spreadRadius, 0);
         const int hi = std::min (i + spreadRadius, displayBands - 1);
-        float sum = 0.0f;
-        for (int j = lo; j <= hi; ++j)
-            sum += bandDb[j];
-        const float avg = sum / (float) (hi - lo + 1);
+        if (i + spreadRadius < displayBands)
+            sum += bandDb[i + spreadRadius];
+        if (i - spreadRadius - 1 >= 0)
+            sum -= bandDb[i - spreadRadius - 1];
+        if (! std::isfinite (sum))
+        {
+            // A level out of range (from a signal far beyond full scale) in
+            // the window: add the window up afresh rather than carry it.
+            sum = 0.0;
+            for (int j = lo; j <= hi; ++j)
+                sum += bandDb[j];
+        }
+        const auto avg = (float) (sum / (double) (hi - lo + 1));
         display[i] += displaySmoothing * (avg - display[i]);
     }
 }
@@ -167,22 +174,11 @@ void VanticAudioProcessor::analyseFrame()
     const double loadedRate = sampleRate.load();
     const double sr = (std::isfinite (loadedRate) && loadedRate > 0.0) ? loadedRate : 48000.0;
 
-    // 6. Spectrum frames of both streams.
-    const float rmsPre = vtc::spectrumFrame (ringPre, ringWrite, fftWork, preDb, fft, window);
-    const float rmsPost = vtc::spectrumFrame (ringPost, ringWrite, fftWork, postDb, fft, window);
-
-    // Bin powers, worked out once for the match and the display.
+    // 6. Spectrum frames of both streams, with their bin powers
+    // (10^(dB/10) of each level) for the match and the display.
     float powerPre[vtc::frameBins], powerPost[vtc::frameBins];
-    bool havePowers = false;
-    const auto needPowers = [&]
-    {
-        if (! havePowers)
-        {
-            binPowers (preDb, powerPre);
-            binPowers (postDb, powerPost);
-            havePowers = true;
-        }
-    };
+    const float rmsPre = vtc::spectrumFrame (ringPre, ringWrite, preDb, spectrum, powerPre);
+    const float rmsPost = vtc::spectrumFrame (ringPost, ringWrite, postDb, spectrum, powerPost);
 
     // 7. Level match for COMPARE: held while HEAR plays and about a second
     // after, and only measured while the input carries signal.
@@ -206,7 +202,6 @@ void VanticAudioProcessor::analyseFrame()
             }
         }
 
-        needPowers();
         const double pre = vtc::weightedPower (matchWeights, powerPre);
         const double post = vtc::weightedPower (matchWeights, powerPost);
         if (matchPowerPre > 0.0)
@@ -249,7 +244,6 @@ void VanticAudioProcessor::analyseFrame()
             bins[i] = std::clamp (analyserBins[(size_t) i].load (std::memory_order_relaxed), 0, vtc::frameBins - 1);
         bins[displayBands] = std::clamp (analyserTopBin.load (std::memory_order_relaxed), 0, vtc::frameBins - 1);
 
-        needPowers();
         float bandDb[displayBands];
         displayBandLevels (powerPre, bins, bandDb);
         smoothDisplay (bandDb, displayPre);

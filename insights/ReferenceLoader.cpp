@@ -1,4 +1,5 @@
 #include "insights/ReferenceLoader.h"
+#include "platform/FFmpegAudioFormat.h"
 
 #include "insights/ReferenceBuilder.h"
 #include "insights/SpectrumFrame.h"
@@ -25,6 +26,9 @@ const char* const tooBigText = "This file is too big for a reference. Use a sing
 const char* const unknownKindText = "The Brellin EQ can't open this kind of file here. Try WAV, FLAC or MP3.";
 const char* const streamingText = "The Brellin EQ couldn't read this file. If it came from a streaming service it's copy-protected: use a bought download or a CD rip.";
 const char* const unreadableText = "The Brellin EQ couldn't read this file. Try exporting it again.";
+// M4A, MP4 and AAC are read through FFmpeg's libraries, opened when such a
+// file is first read; without them the file can't be read at all.
+const char* const noDecoderText = "The Brellin EQ couldn't read this file: M4A, MP4 and AAC need FFmpeg's libraries (libavformat, libavcodec), which aren't installed. Use a WAV, AIFF or FLAC copy.";
 const char* const tooLongText = "This file is too long for a reference. Use a single song under 20 minutes.";
 const char* const tooLittleMusicText = "Not enough music to measure. Use a whole song.";
 } // namespace
@@ -133,7 +137,12 @@ void ReferenceLoader::run()
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
 
     if (reader == nullptr)
-        return fail (ext == ".m4a" || ext == ".mp4" || ext == ".aac" ? streamingText : unreadableText);
+    {
+        const bool mpeg4 = ext == ".m4a" || ext == ".mp4" || ext == ".aac";
+        if (mpeg4 && ! tolvikplatform::FFmpegAudioFormat::librariesAvailable())
+            return fail (noDecoderText);
+        return fail (mpeg4 ? streamingText : unreadableText);
+    }
 
     const double rate = reader->sampleRate;
     const juce::int64 length = reader->lengthInSamples;
@@ -148,10 +157,8 @@ void ReferenceLoader::run()
     const int channels = juce::jmin ((int) reader->numChannels, maxChannels);
     juce::AudioBuffer<float> block (channels, hopSize);
     std::vector<float> ring ((size_t) frameSize, 0.0f);
-    std::vector<float> work ((size_t) frameWorkSize, 0.0f);
     std::vector<float> levels ((size_t) frameBins, floorDb);
-    const juce::dsp::FFT fft (13);
-    const juce::dsp::WindowingFunction<float> window ((size_t) frameSize, juce::dsp::WindowingFunction<float>::hann, false);
+    auto transform = std::make_unique<SpectrumTransform>();
     auto builder = std::make_unique<ReferenceBuilder> (rate);
 
     int ringWrite = 0;
@@ -186,7 +193,7 @@ void ReferenceLoader::run()
         // final partial block makes none.
         if (n == hopSize && total >= frameSize)
         {
-            const float rms = spectrumFrame (ring, ringWrite, work, levels, fft, window);
+            const float rms = spectrumFrame (ring, ringWrite, levels, *transform);
             builder->addFrame (levels, rms);
 
             if (++hops % progressEveryHops == 0)

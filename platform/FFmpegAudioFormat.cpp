@@ -1,14 +1,6 @@
 #include "platform/FFmpegAudioFormat.h"
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/FFmpegLibraries.h"
 
 #include <climits>
 #include <cstdio>
@@ -18,6 +10,12 @@ namespace tolvikplatform
 {
 namespace
 {
+// FFmpeg's functions, from the libraries opened on first use.
+const FFmpegLibraries& api() noexcept
+{
+    return ffmpegLibraries();
+}
+
 // The demuxers a reference may be read with: MPEG-4 (also .m4a) and ADTS AAC.
 // Everything else FFmpeg could recognise (playlists among them) is refused.
 constexpr const char* allowedDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,aac";
@@ -69,7 +67,7 @@ int refuseToOpen (AVFormatContext*, AVIOContext**, const char*, int, AVDictionar
 
 bool isEncrypted (const AVStream& stream)
 {
-    if (av_stream_get_side_data (&stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr) != nullptr)
+    if (api().av_stream_get_side_data (&stream, AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr) != nullptr)
         return true;
 
     const auto tag = stream.codecpar->codec_tag;
@@ -158,38 +156,38 @@ private:
     bool open()
     {
         constexpr int ioBufferSize = 32768;
-        auto* ioBuffer = static_cast<unsigned char*> (av_malloc (ioBufferSize));
+        auto* ioBuffer = static_cast<unsigned char*> (api().av_malloc (ioBufferSize));
 
         if (ioBuffer == nullptr)
             return false;
 
-        io = avio_alloc_context (ioBuffer, ioBufferSize, 0, input, readPacket, nullptr, seekStream);
+        io = api().avio_alloc_context (ioBuffer, ioBufferSize, 0, input, readPacket, nullptr, seekStream);
 
         if (io == nullptr)
         {
-            av_free (ioBuffer);
+            api().av_free (ioBuffer);
             return false;
         }
 
-        format = avformat_alloc_context();
+        format = api().avformat_alloc_context();
 
         if (format == nullptr)
             return false;
 
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        format->format_whitelist = av_strdup (allowedDemuxers);
+        format->format_whitelist = api().av_strdup (allowedDemuxers);
         format->io_open = refuseToOpen;
 
         // On failure the context is freed and the pointer cleared.
-        if (avformat_open_input (&format, nullptr, nullptr, nullptr) < 0)
+        if (api().avformat_open_input (&format, nullptr, nullptr, nullptr) < 0)
             return false;
 
-        if (avformat_find_stream_info (format, nullptr) < 0)
+        if (api().avformat_find_stream_info (format, nullptr) < 0)
             return false;
 
         const AVCodec* codec = nullptr;
-        streamIndex = av_find_best_stream (format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        streamIndex = api().av_find_best_stream (format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
 
         if (streamIndex < 0 || codec == nullptr)
             return false;
@@ -203,17 +201,17 @@ private:
             if ((int) i != streamIndex)
                 format->streams[i]->discard = AVDISCARD_ALL;
 
-        decoder = avcodec_alloc_context3 (codec);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        decoder = api().avcodec_alloc_context3 (codec);
+        packet = api().av_packet_alloc();
+        frame = api().av_frame_alloc();
 
         if (decoder == nullptr || packet == nullptr || frame == nullptr
-            || avcodec_parameters_to_context (decoder, stream->codecpar) < 0)
+            || api().avcodec_parameters_to_context (decoder, stream->codecpar) < 0)
             return false;
 
         decoder->pkt_timebase = stream->time_base;
 
-        if (avcodec_open2 (decoder, codec, nullptr) < 0)
+        if (api().avcodec_open2 (decoder, codec, nullptr) < 0)
             return false;
 
         // The first frame proves the content decodes and tells the rate and
@@ -225,16 +223,16 @@ private:
         const int rate = frame->sample_rate;
         const int channels = frame->ch_layout.nb_channels;
 
-        if (rate <= 0 || channels <= 0 || av_channel_layout_copy (&outLayout, &frame->ch_layout) < 0)
+        if (rate <= 0 || channels <= 0 || api().av_channel_layout_copy (&outLayout, &frame->ch_layout) < 0)
             return false;
 
         outRate = rate;
 
         juce::int64 length = -1;
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            length = av_rescale_q (stream->duration, stream->time_base, AVRational { 1, outRate });
+            length = api().av_rescale_q (stream->duration, stream->time_base, AVRational { 1, outRate });
         else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
-            length = av_rescale (format->duration, outRate, AV_TIME_BASE);
+            length = api().av_rescale (format->duration, outRate, AV_TIME_BASE);
 
         if (length <= 0)
             return false;
@@ -260,7 +258,7 @@ private:
 
         for (;;)
         {
-            const int received = avcodec_receive_frame (decoder, frame);
+            const int received = api().avcodec_receive_frame (decoder, frame);
 
             if (received == 0)
                 return Decoded::frame;
@@ -280,34 +278,34 @@ private:
             if (inputEnded)
                 return Decoded::error;
 
-            const int read = av_read_frame (format, packet);
+            const int read = api().av_read_frame (format, packet);
 
             if (read < 0)
             {
-                if (read != AVERROR_EOF && avio_feof (format->pb) == 0)
+                if (read != AVERROR_EOF && api().avio_feof (format->pb) == 0)
                     return Decoded::error;
 
                 inputEnded = true;
-                avcodec_send_packet (decoder, nullptr);   // drain the decoder
+                api().avcodec_send_packet (decoder, nullptr);   // drain the decoder
                 continue;
             }
 
             if (packet->stream_index != streamIndex)
             {
-                av_packet_unref (packet);
+                api().av_packet_unref (packet);
                 continue;
             }
 
             // Samples whose packets carry encryption data cannot be decoded
             // without the key; what would come out is noise.
-            if (av_packet_get_side_data (packet, AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr)
+            if (api().av_packet_get_side_data (packet, AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr)
             {
-                av_packet_unref (packet);
+                api().av_packet_unref (packet);
                 return Decoded::error;
             }
 
-            const int sent = avcodec_send_packet (decoder, packet);
-            av_packet_unref (packet);
+            const int sent = api().avcodec_send_packet (decoder, packet);
+            api().av_packet_unref (packet);
 
             if (sent < 0 && ++badPackets > maxBadPackets)
                 return Decoded::error;
@@ -317,7 +315,7 @@ private:
     bool resamplerFits() const
     {
         return resampler != nullptr && frame->sample_rate == inRate && frame->format == inFormat
-            && av_channel_layout_compare (&frame->ch_layout, &inLayout) == 0;
+            && api().av_channel_layout_compare (&frame->ch_layout, &inLayout) == 0;
     }
 
     // Converts frame to planar float at the output rate and layout, after
@@ -326,13 +324,13 @@ private:
     {
         if (! resamplerFits())
         {
-            swr_free (&resampler);
-            av_channel_layout_uninit (&inLayout);
+            api().swr_free (&resampler);
+            api().av_channel_layout_uninit (&inLayout);
 
-            if (av_channel_layout_copy (&inLayout, &frame->ch_layout) < 0
-                || swr_alloc_set_opts2 (&resampler, &outLayout, AV_SAMPLE_FMT_FLTP, outRate,
+            if (api().av_channel_layout_copy (&inLayout, &frame->ch_layout) < 0
+                || api().swr_alloc_set_opts2 (&resampler, &outLayout, AV_SAMPLE_FMT_FLTP, outRate,
                                         &inLayout, (AVSampleFormat) frame->format, frame->sample_rate, 0, nullptr) < 0
-                || swr_init (resampler) < 0)
+                || api().swr_init (resampler) < 0)
                 return false;
 
             inRate = frame->sample_rate;
@@ -340,7 +338,7 @@ private:
         }
 
         const bool made = convertInto (const_cast<const uint8_t**> (frame->extended_data), frame->nb_samples);
-        av_frame_unref (frame);
+        api().av_frame_unref (frame);
         return made;
     }
 
@@ -348,7 +346,7 @@ private:
     // appends its output to pending.
     bool convertInto (const uint8_t** in, int count)
     {
-        const int room = swr_get_out_samples (resampler, count);
+        const int room = api().swr_get_out_samples (resampler, count);
 
         if (room < 0)
             return false;
@@ -359,7 +357,7 @@ private:
         for (int ch = 0; ch < pending.getNumChannels(); ++ch)
             outPointers[(size_t) ch] = reinterpret_cast<uint8_t*> (pending.getWritePointer (ch, pendingEnd));
 
-        const int made = swr_convert (resampler, outPointers.data(), room, in, count);
+        const int made = api().swr_convert (resampler, outPointers.data(), room, in, count);
 
         if (made < 0)
             return false;
@@ -399,22 +397,22 @@ private:
 
     void close()
     {
-        av_frame_free (&frame);
-        av_packet_free (&packet);
-        swr_free (&resampler);
-        avcodec_free_context (&decoder);
-        avformat_close_input (&format);
+        api().av_frame_free (&frame);
+        api().av_packet_free (&packet);
+        api().swr_free (&resampler);
+        api().avcodec_free_context (&decoder);
+        api().avformat_close_input (&format);
         stream = nullptr;
         streamIndex = -1;
 
         if (io != nullptr)
         {
-            av_freep (&io->buffer);
-            avio_context_free (&io);
+            api().av_freep (&io->buffer);
+            api().avio_context_free (&io);
         }
 
-        av_channel_layout_uninit (&outLayout);
-        av_channel_layout_uninit (&inLayout);
+        api().av_channel_layout_uninit (&outLayout);
+        api().av_channel_layout_uninit (&inLayout);
         inRate = 0;
         inFormat = -1;
         inputEnded = false;
@@ -467,9 +465,11 @@ private:
 
 FFmpegAudioFormat::FFmpegAudioFormat() : juce::AudioFormat ("MPEG-4 audio file", ".m4a .mp4 .aac")
 {
-    // FFmpeg reports every oddity of a damaged file on stderr; the product has
-    // no console and reports failures through the reader's absence.
-    av_log_set_level (AV_LOG_QUIET);
+}
+
+bool FFmpegAudioFormat::librariesAvailable()
+{
+    return ffmpegLibraries().loaded;
 }
 
 juce::Array<int> FFmpegAudioFormat::getPossibleSampleRates() { return { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200, 96000 }; }
@@ -483,6 +483,13 @@ juce::AudioFormatReader* FFmpegAudioFormat::createReaderFor (juce::InputStream* 
 {
     if (sourceStream == nullptr)
         return nullptr;
+
+    if (! api().loaded)
+    {
+        if (deleteStreamIfOpeningFails)
+            delete sourceStream;
+        return nullptr;
+    }
 
     auto reader = std::make_unique<FFmpegReader> (sourceStream);
 

@@ -13,6 +13,8 @@ packages=(
     clang libclang-rt-14-dev
     # the real-time sanitizer (tools/sanitizers.sh)
     clang-22 libclang-rt-22-dev
+    # the spectrum frames' transform (FFTW, single precision)
+    libfftw3-dev
     # reference decoding: Opus, and M4A/MP4/AAC through FFmpeg
     libopusfile-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     # encoders the reference-format tests make their fixtures with

@@ -90,3 +90,35 @@ TEST_F (EditorDiagnostics, TheActionLogWritesStampedLinesAndVerdictDumps)
         << out->toString();
 }
 } // namespace
+
+namespace
+{
+TEST (EditorTeardown, ClearsTheProcessorsFlagsAndTheHookAndMarksItsEndLast)
+{
+    VanticAudioProcessor proc;
+    auto editor = editortest::makeEditor (proc);
+    editortest::TraceCapture trace (proc);
+    EXPECT_TRUE (proc.displayOn.load());
+    EXPECT_TRUE (static_cast<bool> (tolvikui::diagMark)) << "the kit reports to this editor's trace";
+    tolvikui::diagMark ("tooltip shown");
+    proc.hearOn.store (true);
+    proc.compareOn.store (true);
+
+    editor.reset();
+    EXPECT_FALSE (proc.displayOn.load());
+    EXPECT_FALSE (proc.hearOn.load());
+    EXPECT_FALSE (proc.compareOn.load());
+    EXPECT_FALSE (static_cast<bool> (tolvikui::diagMark));
+
+    const auto lines = juce::StringArray::fromLines (trace.text().trim());
+    ASSERT_GE (lines.size(), 3);
+    EXPECT_TRUE (lines[0].endsWith ("editor: tooltip shown"));
+    EXPECT_TRUE (lines[lines.size() - 2].endsWith ("editor: closed")) << trace.text();
+    EXPECT_TRUE (lines[lines.size() - 1].endsWith ("editor: fully destroyed")) << trace.text();
+
+    // The next editor starts with HEAR and COMPARE off and the display feed on.
+    auto next = editortest::makeEditor (proc);
+    EXPECT_TRUE (proc.displayOn.load());
+    EXPECT_FALSE (proc.compareOn.load());
+}
+} // namespace
