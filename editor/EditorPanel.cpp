@@ -124,4 +124,6 @@ void VanticAudioProcessorEditor::buildBrellinPanel()
     content.addAndMakeVisible (referenceBar);
 
     content.addChildComponent (note);
+
+    wirePanelActions();
 }

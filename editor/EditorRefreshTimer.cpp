@@ -286,26 +286,9 @@ void VanticAudioProcessorEditor::refreshInsightsState()
     strip.progress = listenStatus.progress = proc.listenProgress.load();
     listenStatus.seconds = proc.listenSeconds.load();
 
-    if (st != seenListenState)
-    {
-        seenListenState = st;
-        // A listen that has just finished shows its set; HEAR and the
-        // per-note state stay.
-        if (st == 2)
-            fetchVerdicts();
-    }
-    if (st == 2 && proc.verdictVersion.load() != seenVerdictVersion)
-    {
-        // A replaced set: what was heard or used belonged to the old notes.
-        hear (-1);
-        usedBand[0] = usedBand[1] = usedBand[2] = -1;
-        strip.usedBand = { -1, -1, -1 };
-        strip.swapBand = { -1, -1, -1 };
-        strip.swapPrompt = {};
-        fetchVerdicts();
-        strip.repaint();
-        graph.repaint();
-    }
+    // A finished listen's set, then every set that replaces it (which stops
+    // HEAR and clears the per-note state).
+    refreshVerdicts (st);
 
     std::shared_ptr<vtc::ReferenceProfile> profile;
     {

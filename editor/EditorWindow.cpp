@@ -140,6 +140,7 @@ VanticAudioProcessorEditor::VanticAudioProcessorEditor (VanticAudioProcessor& p)
     outputAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (proc.apvts, "output",
                                                                                                outputKnob);
 
+    wireCallbacks();
     buildBrellinPanel();
 
     selectedBand = -1;

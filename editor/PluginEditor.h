@@ -41,7 +41,8 @@
 //   EditorLayout.cpp       the panel layout
 //   EditorPainting.cpp     the content's painting and its blank-click
 //   EditorDiagnostics.cpp  click log, action log and paint timing
-//   EditorActions.cpp      the Insights actions, menus and reference flow
+//   EditorInsightsActions.cpp  HEAR, USE, SKIP, the Insights and COMPARE switches, blank click
+//   EditorReference.cpp    the reference flow: REFERENCE, its menu, the chooser, drops
 //   EditorStartupSlices.cpp  the start-up slices
 //   EditorStartupGate.cpp  the start-up gate, the reveal and the slice player
 //   EditorRefreshTimer.cpp the 30 Hz refresh
@@ -116,7 +117,7 @@ public:
     void buildBrellinPanel();
     void layoutBrellinPanel();
 
-    // Insights actions, band selection and menus (EditorActions.cpp)
+    // Insights actions, band selection and menus (EditorInsightsActions.cpp)
     void hear (int slot);
     void use (int slot);
     void dismiss (int slot);
@@ -134,11 +135,26 @@ public:
     void openDynMenu (int band);
     void skipReferenceNote();
     void fetchVerdicts();
+    bool notesNumbered() const;               // slot 0 carries a list number: the built-in findings
+    void clearSwapOffers();                   // every slot's SWAP band and explanation
+    void openSelectorMenu (juce::Rectangle<int> anchor);   // the console's focus selector menu
+    void wireCallbacks();                     // the widgets' callbacks (EditorWiring.cpp)
+    void wirePanelActions();                  // the console panel's callbacks (EditorPanelActions.cpp)
 
-    // Reference flow (EditorActions.cpp)
+    // The refresh tick's verdict step, given the listen state the tick read:
+    // takes the set a finished listen produced, and every later set, into
+    // the graph and the strip (EditorVerdicts.cpp).
+    void refreshVerdicts (int listenStateNow);
+
+    // Reference flow (EditorReference.cpp)
     void referenceClicked();
     void referenceMenu();
     void chooseReference();
+    void referenceChosen (const juce::File& file);   // the chooser's result
+    void openPromptAndLoad (const juce::File& file);
+    void switchInsightsOnForReference();
+    int focusIndex() const;                          // the focus parameter, 0..7
+    std::shared_ptr<vtc::ReferenceProfile> referenceCopy() const;
 
     // Start-up (EditorStartupSlices.cpp, EditorStartupGate.cpp)
     void buildStartup();
@@ -308,6 +324,22 @@ juce::String compareCaption (float matchDb);
 // Z, with neither Alt nor, on the Mac, Ctrl; JUCE's Command is Ctrl on Linux.
 // Z is compared in lower case, since X sends a capital with Shift.
 bool isUndoKey (const juce::KeyPress& key) noexcept;
+
+// HEAR's level as a gain: 0 for a level that is not finite or at -100 dB or
+// below, else 10^(dB/20).
+float hearGain (float levelDb) noexcept;
+
+// USE's explanations when no band is free: with a band a SWAP could move
+// (0-based, with its frequency and gain now), and with none that reaches.
+juce::String swapPromptText (int band, float hz, float gainDb);
+extern const char* const noBandPromptText;
+
+// References serve whole mixes: focus Mix, Drum Bus or Keys.
+bool wholeMixFocus (int focus) noexcept;
+
+// A drop the editor takes: one absolute path naming a regular file that
+// looks like audio, while the focus is a whole mix.
+bool acceptableDrop (const juce::StringArray& files, int focus);
 
 // The footer line printed under the title.
 extern const char* const footerText;
