@@ -5,13 +5,12 @@
 #include "editor/PluginEditor.h"
 #include "platform/RegularFile.h"
 
-namespace
-{
-const char* const chooserTitle = "Choose a reference record";
-} // namespace
-
 namespace vanticeditor
 {
+const char* const referenceChooserTitle = "Choose a reference record";
+
+juce::String referencePatterns() { return vtc::ReferenceLoader::extensions().joinIntoString (";"); }
+
 bool wholeMixFocus (int focus) noexcept { return focus >= 0 && focus <= 7 && ((0xC1 >> focus) & 1) != 0; }
 
 bool acceptableDrop (const juce::StringArray& files, int focus)
@@ -141,9 +140,9 @@ void VanticAudioProcessorEditor::removeReference()
 void VanticAudioProcessorEditor::chooseReference()
 {
     chooser.reset();
-    chooser = std::make_unique<juce::FileChooser> (chooserTitle,
+    chooser = std::make_unique<juce::FileChooser> (vanticeditor::referenceChooserTitle,
                                                    juce::File::getSpecialLocation (juce::File::userMusicDirectory),
-                                                   vtc::ReferenceLoader::extensions().joinIntoString (";"),
+                                                   vanticeditor::referencePatterns(),
                                                    true, false);
 
     juce::Component::SafePointer<VanticAudioProcessorEditor> self (this);

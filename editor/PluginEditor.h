@@ -334,6 +334,10 @@ float hearGain (float levelDb) noexcept;
 juce::String swapPromptText (int band, float hz, float gainDb);
 extern const char* const noBandPromptText;
 
+// The reference chooser's title and its file patterns ("*.wav;*.bwf;...").
+extern const char* const referenceChooserTitle;
+juce::String referencePatterns();
+
 // References serve whole mixes: focus Mix, Drum Bus or Keys.
 bool wholeMixFocus (int focus) noexcept;
 
