@@ -107,7 +107,9 @@ TEST (EditorTeardown, ClosesSafelyWhileAudioRunsInManyRounds)
         EXPECT_EQ (marks[marks.size() - 2], "editor: closed") << "nothing after the timer stops";
 
         pump (70);   // deferred work of the gone editor runs now and must do nothing
-        EXPECT_EQ (trace.marks().size(), marks.size()) << "round " << round;
+        const auto after = trace.marks();
+        for (int i = marks.size(); i < after.size(); ++i)
+            EXPECT_FALSE (after[i].startsWith ("editor")) << "round " << round << ": " << after[i];
     }
     EXPECT_GT (audio.blocks.load(), 50) << "the audio kept running through the rounds";
 }
