@@ -69,6 +69,7 @@ xdotool mousemove --window "$window" $((side + 775)) $((top + 557)) mousedown 1 
 sleep 0.5
 [ "$(editor_size)" = "1000x720" ] || fail "after the corner drag the editor is $(editor_size)"
 shot 2-resized 0 0 1000 720
+shot 2-plain-corner 30 290 20 20   # the tall chart's bezel: only the plain arrangement has it here
 
 # 3. Band 3's gain knob dragged up 60 px; the undo keys.
 shot 3-before 560 0 440 720
@@ -91,6 +92,60 @@ shot 3-other-keys 560 0 440 720
 same 3-redone 3-other-keys || fail "Ctrl+Y or Alt+Ctrl+Z changed the console"
 shot 3-console 560 0 440 720
 
+# 4. Music with a 700 Hz resonance (noise through a +12 dB, Q 8 bell) into
+#    the application's inputs; LISTEN shows the note, and USE lights up once
+#    the listen has found something.
+sox -n -r 48000 -c 2 "$work/noise.wav" synth 60 pinknoise equalizer 700 8q 12 gain -n -6
+shot 4-note-before 20 246 524 198
+shot 4-use-off 286 468 125 38
+sndfile-jackplay -l 0 "$work/noise.wav" >"$work/jackplay.log" 2>&1 &
+pids+=($!)
+player=()
+for _ in $(seq 1 50); do
+    mapfile -t player < <(jack_lsp 2>/dev/null | grep -i 'jackplay' || true)
+    [ ${#player[@]} -ge 2 ] && break
+    sleep 0.1
+done
+[ ${#player[@]} -ge 2 ] || fail "sndfile-jackplay made no ports: $(cat "$work/jackplay.log")"
+mapfile -t inputs < <(jack_lsp -p 2>/dev/null | awk '
+    /^[^ \t]/ { port = $0 }
+    /properties:/ { if (index($0, "input") && port !~ /^system:/ && port !~ /jackplay/) print port }')
+[ ${#inputs[@]} -ge 2 ] || fail "the application has no two input ports"
+jack_connect "${player[0]}" "${inputs[0]}"
+jack_connect "${player[1]}" "${inputs[1]}"
+
+xdotool mousemove --window "$window" $((side + 82)) $((top + 487)) click 1
+sleep 1
+shot 4-note 20 246 524 198
+! same 4-note-before 4-note || fail "LISTEN brought no note"
+enabled=""
+for _ in $(seq 1 20); do
+    shot 4-use 286 468 125 38
+    same 4-use-off 4-use || { enabled=yes; break; }
+    sleep 0.8
+done
+[ -n "$enabled" ] || fail "USE was not enabled within 40 s of LISTEN"
+sleep 1
+shot 4-listened 0 0 1000 720
+
+# 5. USE: the console and the chart change; Ctrl+Z gives the console back
+#    and Ctrl+Shift+Z applies the move again.
+shot 5-console-before 560 0 440 720
+shot 5-chart-before 20 20 524 214
+xdotool mousemove --window "$window" $((side + 348)) $((top + 487)) click 1
+sleep 1
+shot 5-console-used 560 0 440 720
+shot 5-chart-used 20 20 524 214
+! same 5-console-before 5-console-used || fail "USE changed nothing on the console"
+! same 5-chart-before 5-chart-used || fail "USE changed nothing on the chart"
+xdotool key ctrl+z
+shot 5-console-undone 560 0 440 720
+same 5-console-before 5-console-undone || fail "Ctrl+Z did not give back the console after USE ($(differs 5-console-before 5-console-undone) pixels differ)"
+xdotool key ctrl+shift+z
+shot 5-console-redone 560 0 440 720
+same 5-console-used 5-console-redone || fail "Ctrl+Shift+Z did not apply USE again ($(differs 5-console-used 5-console-redone) pixels differ)"
+shot 3-console 560 0 440 720
+
 # 6. Quit on the close button: the saved state holds the size and the drag.
 quit_app "on its close button"
 state=$(grep -o 'name="filterState" val="[^"]*"' "$settings" | sed 's/.*val="//; s/"$//')
@@ -107,11 +162,14 @@ record = (n & ((1 << (8 * count)) - 1)).to_bytes(count, "little")
 root = ET.fromstring(record[8:8 + int.from_bytes(record[4:8], "little")])
 params = {p.get("id"): float(p.get("value")) for p in root.iter("PARAM")}
 width = root.get("uiWidth37")
-print("saved: uiWidth37", width, "b3_gain", params.get("b3_gain"))
-sys.exit(0 if width == "1000" and params.get("b3_gain", 0.0) > 1.0 else 1)
+moved = [b for b in (1, 2, 4, 5, 6) if abs(params.get("b%d_gain" % b, 0.0)) > 0.05]
+print("saved: uiWidth37", width, "b3_gain", params.get("b3_gain"), "insights", root.get("insights"), "moved bands", moved)
+sys.exit(0 if width == "1000" and params.get("b3_gain", 0.0) > 1.0 and moved
+         and str(root.get("insights")).lower() in ("1", "true") else 1)
 PY
 
-# 7. A second start: the same size and console; SIGINT quits with status 0.
+# 7. A second start: the same size and console, and the note (Insights stay
+#    on); SIGINT quits with status 0.
 start_app
 eval "$(xdotool getwindowgeometry --shell "$window")"
 top=$((HEIGHT - 720 - side))
@@ -120,6 +178,8 @@ for _ in $(seq 1 20); do [ "$(editor_size)" = "1000x720" ] && break; sleep 0.25;
 sleep 2
 shot 7-restarted 560 0 440 720
 same 3-console 7-restarted || fail "the console differs after a restart ($(differs 3-console 7-restarted) pixels)"
+shot 7-corner 30 290 20 20
+! same 2-plain-corner 7-corner || fail "the second start shows no note (the plain arrangement)"
 shot 7-window 0 0 1000 720
 kill -INT "$app_pid"
 status=0
