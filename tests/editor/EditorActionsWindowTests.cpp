@@ -265,3 +265,55 @@ TEST_F (EditorActionsWindow, ScreenshotsOfTheInsightsStatesAndMenus)
     shot ("actions-switch-focus-menu.png");
 }
 } // namespace
+
+namespace
+{
+// An open chooser goes with the editor; a second one replaces the first.
+TEST_F (EditorActionsWindow, AnOpenChooserDiesWithTheEditor)
+{
+    editor->chooseReference();
+    ASSERT_NE (editor->chooser, nullptr);
+    pump (200);
+    editor->chooseReference();
+    ASSERT_NE (editor->chooser, nullptr);
+    pump (200);
+    editor->removeFromDesktop();
+    editor.reset();
+    pump (300);
+    EXPECT_FALSE (proc.insightsOn()) << "no callback reached a gone editor";
+    EXPECT_EQ (proc.referenceLoader.state.load(), 0);
+}
+} // namespace
+
+namespace
+{
+// Real clicks on the route keys: LISTEN switches Insights on, HEAR solos the
+// picked note and stops on a second click, USE applies it as one step.
+TEST_F (EditorActionsWindow, RouteKeysWorkByRealClicks)
+{
+    auto click = [&] (juce::Component& key)
+    {
+        ASSERT_TRUE (xdotool ("mousemove " + screen (key, key.getLocalBounds().getCentre().toFloat())
+                              + " sleep 0.1 click 1"));
+        pump (150);
+    };
+    click (editor->listenKey);
+    EXPECT_TRUE (proc.insightsOn());
+
+    proc.publishVerdicts ({}, { bell (400.0f, -3.0f), bell (2500.0f, 2.0f) }, true);
+    proc.listenState.store (2);
+    editor->refreshVerdicts (2);
+    proc.undo->commitNow();
+    proc.undo->undoManager.clearUndoHistory();
+
+    click (editor->hearKey);
+    EXPECT_EQ (editor->heard, 0);
+    EXPECT_TRUE (proc.hearOn.load());
+    click (editor->hearKey);
+    EXPECT_EQ (editor->heard, -1);
+
+    click (editor->useKey);
+    EXPECT_GE (editor->usedBand[0], 0);
+    EXPECT_EQ (undoSteps(), 1);
+}
+} // namespace

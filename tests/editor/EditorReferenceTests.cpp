@@ -248,3 +248,24 @@ TEST_F (EditorReference, ADropOfAFileGoneSinceTheDragChangesNothing)
     EXPECT_FALSE (editor->referencePromptOpen);
 }
 } // namespace
+
+namespace
+{
+TEST_F (EditorReference, ClosingThePromptClearsOnlyAFailedLoad)
+{
+    for (int state : { 2, 0 })
+    {
+        editor->referencePromptOpen = true;
+        proc.referenceLoader.state.store (state);
+        editor->note.onClosePrompt();   // reaches the strip's close callback
+        EXPECT_FALSE (editor->referencePromptOpen);
+        EXPECT_EQ (proc.referenceLoader.state.load(), 0);
+    }
+    // The reference bar's clear mark removes the reference.
+    holdReference();
+    editor->strip.pagePinned = true;
+    editor->referenceBar.onClear();
+    EXPECT_FALSE (referenceHeld());
+    EXPECT_FALSE (editor->strip.pagePinned);
+}
+} // namespace
