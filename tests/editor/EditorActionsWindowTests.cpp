@@ -305,6 +305,8 @@ TEST_F (EditorActionsWindow, RouteKeysWorkByRealClicks)
     editor->refreshVerdicts (2);
     proc.undo->commitNow();
     proc.undo->undoManager.clearUndoHistory();
+    // The refresh tick enables HEAR and USE once a note can be acted on.
+    ASSERT_TRUE (await ([&] { return editor->hearKey.isEnabled() && editor->useKey.isEnabled(); }));
 
     click (editor->hearKey);
     EXPECT_EQ (editor->heard, 0);
