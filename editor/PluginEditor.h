@@ -43,7 +43,10 @@
 //   EditorDiagnostics.cpp  click log, action log and paint timing
 //   EditorInsightsActions.cpp  HEAR, USE, SKIP, the Insights and COMPARE switches, blank click
 //   EditorReference.cpp    the reference flow: REFERENCE, its menu, the chooser, drops
-//   EditorTimer.cpp        start-up and the 30 Hz refresh
+//   EditorStartupSlices.cpp  the start-up slices
+//   EditorStartupGate.cpp  the start-up gate, the reveal and the slice player
+//   EditorRefreshTimer.cpp the 30 Hz refresh
+//   EditorUndoKeys.cpp     the undo and redo keys
 //
 // Everything runs on the message thread; what crosses to the processor's
 // threads goes through the processor's atomics and locks.
@@ -153,8 +156,23 @@ public:
     int focusIndex() const;                          // the focus parameter, 0..7
     std::shared_ptr<vtc::ReferenceProfile> referenceCopy() const;
 
-    // Start-up and refresh (EditorTimer.cpp)
+    // Start-up (EditorStartupSlices.cpp, EditorStartupGate.cpp)
     void buildStartup();
+    void installInputContextGuard();   // tick step 1: until the window's view has the guard
+    void startupGateTick();            // tick step 2: waiting, the gate tick, then the reveal
+    void playStartupSlices();          // tick step 4: the slices, from the third tick after the reveal
+
+    // The 30 Hz refresh, one function per group of steps, called by the tick
+    // in this order (EditorRefreshTimer.cpp).
+    void watchFocus();                 // focus change repaints the strip
+    void easeDisplayedCurve();         // the graph's curve glides toward the processor's
+    void takeLearnedThresholds();      // learned DYN thresholds become parameter gestures
+    void refreshAccent();              // the selected band's DYN accent, and the DYN cadence
+    int refreshShownNote();            // the picked note, the layout switch, the note keys; returns the pick
+    void refreshReferenceBar();        // the bar's copy of the reference state, the DYN keys' cadence
+    void feedMeters();                 // input and output peaks
+    void takeSpectrum();               // display spectra, or the spectrum-less tick count
+    void refreshInsightsState();       // COMPARE, INSIGHTS, listen flags, verdicts, the prompt, REFERENCE
 
     // Diagnostics (EditorDiagnostics.cpp)
     void logLine (const juce::String& text);
@@ -301,6 +319,11 @@ const juce::Image& panelFaceTile();
 
 // The COMPARE caption for a loudness match: "EQ OUT, LEVEL MATCHED +2.3 DB".
 juce::String compareCaption (float matchDb);
+
+// Whether a key press is the undo key (Shift then selects redo): Command and
+// Z, with neither Alt nor, on the Mac, Ctrl; JUCE's Command is Ctrl on Linux.
+// Z is compared in lower case, since X sends a capital with Shift.
+bool isUndoKey (const juce::KeyPress& key) noexcept;
 
 // HEAR's level as a gain: 0 for a level that is not finite or at -100 dB or
 // below, else 10^(dB/20).

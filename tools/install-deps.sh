@@ -9,7 +9,7 @@ packages=(
     libjack-jackd2-dev libx11-dev fonts-dejavu-core
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
-    xvfb xdotool x11-utils imagemagick jackd2 sox
+    xvfb xdotool x11-utils imagemagick jackd2 sox sndfile-tools
     clang libclang-rt-14-dev
     # the real-time sanitizer (tools/sanitizers.sh)
     clang-22 libclang-rt-22-dev

@@ -49,7 +49,7 @@ protected:
         editor = editortest::makeEditor (proc);
         ASSERT_NE (editor, nullptr);
         EditorTestAccess::stopTimer (*editor);
-        EditorTestAccess::tick (*editor);   // start-up over: the panel shows
+        EditorTestAccess::finishStartup (*editor);   // start-up over: the panel shows
         auto stream = std::make_unique<juce::MemoryOutputStream>();
         logStream = stream.get();
         editor->log = std::move (stream);

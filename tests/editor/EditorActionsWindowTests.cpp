@@ -32,7 +32,7 @@ protected:
         editor->setTopLeftPosition (60, 60);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        ASSERT_TRUE (await ([&] { return editor->windowShown && editor->getPeer() != nullptr; }));
+        ASSERT_TRUE (await ([&] { return editor->startupDone && editor->getPeer() != nullptr; }, 6000));
         pump (300);
         proc.undo->commitNow();
         proc.undo->undoManager.clearUndoHistory();
@@ -305,6 +305,8 @@ TEST_F (EditorActionsWindow, RouteKeysWorkByRealClicks)
     editor->refreshVerdicts (2);
     proc.undo->commitNow();
     proc.undo->undoManager.clearUndoHistory();
+    // The refresh tick enables HEAR and USE once a note can be acted on.
+    ASSERT_TRUE (await ([&] { return editor->hearKey.isEnabled() && editor->useKey.isEnabled(); }));
 
     click (editor->hearKey);
     EXPECT_EQ (editor->heard, 0);

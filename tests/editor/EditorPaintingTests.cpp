@@ -151,7 +151,7 @@ TEST_F (EditorPainting, WritesTheWholeWindowForPeopleToLookAt)
     for (bool insights : { false, true })
     {
         open (insights);
-        EditorTestAccess::tick (*editor);
+        EditorTestAccess::finishStartup (*editor);
         for (int w : { 600, 780, 1000, 2000 })
         {
             editor->setSize (w, juce::roundToInt (w * 0.72));
@@ -162,7 +162,7 @@ TEST_F (EditorPainting, WritesTheWholeWindowForPeopleToLookAt)
         editor.reset();
     }
     open (false);
-    EditorTestAccess::tick (*editor);
+    EditorTestAccess::finishStartup (*editor);
     proc.compareOn.store (true);
     proc.matchDb.store (2.34f);
     writePng (snapshot (*editor), "editor-compare-1000.png");

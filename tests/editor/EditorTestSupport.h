@@ -13,6 +13,18 @@ struct EditorTestAccess
 {
     static void tick (VanticAudioProcessorEditor& e) { e.timerCallback(); }
     static void stopTimer (VanticAudioProcessorEditor& e) { e.stopTimer(); }
+
+    // Ticks through the whole start-up (gate, reveal, slices) without
+    // waiting for warm fonts: the gate's 1.5 s limit is moved into the past.
+    static void finishStartup (VanticAudioProcessorEditor& e)
+    {
+        for (int i = 0; i < 500 && ! e.startupDone; ++i)
+        {
+            if (! e.contentShown && e.gateStartMs != 0.0)
+                e.gateStartMs -= 1500.0;
+            e.timerCallback();
+        }
+    }
 };
 
 namespace editortest
@@ -28,6 +40,16 @@ struct TraceCapture
         p.trace->attachOutput (std::move (s));
     }
     juce::String text() const { return stream->toString(); }
+    // The marks written so far, without their time stamps.
+    juce::StringArray marks() const
+    {
+        juce::StringArray lines;
+        lines.addLines (text());
+        lines.removeEmptyStrings();
+        for (auto& line : lines)
+            line = line.fromFirstOccurrenceOf (" ms  ", false, false);
+        return lines;
+    }
     juce::MemoryOutputStream* stream;
 };
 

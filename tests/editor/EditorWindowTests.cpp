@@ -26,7 +26,7 @@ protected:
         editor->setTopLeftPosition (60, 60);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        ASSERT_TRUE (await ([&] { return editor->windowShown && editor->getPeer() != nullptr; }));
+        ASSERT_TRUE (await ([&] { return editor->startupDone && editor->getPeer() != nullptr; }, 6000));
         pump (300);
         proc.undo->undoManager.clearUndoHistory();
     }

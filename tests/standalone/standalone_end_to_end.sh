@@ -9,99 +9,11 @@ app="$1"
 [ -x "$app" ] || { echo "no standalone binary at $app"; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "needs DISPLAY (run under Xvfb)"; exit 1; }
 
-work=$(mktemp -d)
-export HOME="$work/home"
-# One fixed server name: JACK's shared registry holds a few servers at most
-# and frees a dead server's entry only when a server of the same name starts,
-# so a name per run would fill it with the leftovers of killed runs.
-export JACK_DEFAULT_SERVER="vantic_e2e"
-mkdir -p "$HOME/.config"
-settings="$HOME/.config/Tolvik Brellin EQ.settings"
+# shellcheck source=standalone_common.sh
+. "$(dirname "$0")/standalone_common.sh"
 
-pids=()
-jackd_pid=""
-# Stops processes politely, then kills those still alive after 'grace' tenths
-# of a second, so the test never hangs on its own clean-up.
-stop() {   # grace pid...
-    local grace=$1 alive p
-    shift
-    for p in "$@"; do kill "$p" 2>/dev/null || true; done
-    for _ in $(seq 1 "$grace"); do
-        alive=0
-        for p in "$@"; do kill -0 "$p" 2>/dev/null && alive=1; done
-        [ "$alive" -eq 0 ] && break
-        sleep 0.1
-    done
-    for p in "$@"; do kill -KILL "$p" 2>/dev/null || true; done
-}
-# The application and the JACK clients go first; the JACK server last, given
-# time to leave JACK's shared registry in order.
-cleanup() {
-    [ ${#pids[@]} -gt 0 ] && stop 10 "${pids[@]}"
-    [ -n "$jackd_pid" ] && stop 50 "$jackd_pid"
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -20 "$work/app.log"; exit 1; }
-
-start_jackd() {
-    jackd --no-realtime -d dummy -r 48000 -p 512 -C 2 -P 2 >"$work/jackd.log" 2>&1 &
-    jackd_pid=$!
-    for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-}
 start_jackd
-# A registry filled by servers that died without leaving it (killed runs)
-# refuses every new server. With no JACK server running at all, its entries
-# are all dead: the registry is removed and JACK makes a fresh one.
-if ! jack_lsp >/dev/null 2>&1 && grep -q "Too many servers" "$work/jackd.log" && ! pgrep -x jackd >/dev/null; then
-    rm -f /dev/shm/jack-shm-registry
-    start_jackd
-fi
-jack_lsp >/dev/null 2>&1 || fail "jackd did not start: $(tail -3 "$work/jackd.log" | tr '\n' ' ')"
-
-# The settings file: JACK's dummy device, input unmuted, and optionally a
-# saved processor state ($1, JUCE's base64 text).
-write_settings() {
-    local state_line=""
-    [ -n "${1:-}" ] && state_line="  <VALUE name=\"filterState\" val=\"$1\"/>"
-    cat >"$settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-$state_line
-</PROPERTIES>
-XML
-}
 write_settings
-
-start_app() {
-    "$app" >"$work/app.log" 2>&1 &
-    app_pid=$!
-    pids+=($app_pid)
-    window=""
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --name "Tolvik Brellin EQ" 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window appeared"
-}
-
-# Quits with a click on the window's close button (JUCE draws it: there is no
-# window manager here) and waits for a clean exit; $1 names the occasion.
-quit_app() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
-    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit $1"
-    wait "$app_pid" || fail "the application exited with an error $1"
-}
 
 find_app_port() {   # $1: "input" or "output"
     jack_lsp -p 2>/dev/null | awk -v want="$1" '
