@@ -170,8 +170,13 @@ else
 import sys, xml.etree.ElementTree as ET
 TABLE = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 def encode(data):
-    n = int.from_bytes(data, "little")
-    return "%d." % len(data) + "".join(TABLE[(n >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
+    # Three bytes are four characters exactly; the bits run least
+    # significant first through the whole block.
+    chars = []
+    for i in range(0, len(data), 3):
+        v = int.from_bytes(data[i:i + 3], "little")
+        chars += [TABLE[(v >> (6 * k)) & 63] for k in range(4)]
+    return "%d." % len(data) + "".join(chars[:(len(data) * 8 + 5) // 6])
 def decode(text):
     count, _, chars = text.partition(".")
     n = 0
@@ -184,8 +189,25 @@ def state(record):
     attrs = {k: v for k, v in root.attrib.items() if k != "uiWidth37"}
     params = {p.get("id"): float(p.get("value")) for p in root.iter("PARAM")}
     return attrs, params
+def wrap(text):
+    data = text.encode()
+    return b"VC2!" + len(data).to_bytes(4, "little") + data + b"\0"
 if sys.argv[1] == "encode":
     print(encode(open(sys.argv[2], "rb").read()))
+elif sys.argv[1] == "craft":
+    # Records the state record tests make by hand that the corpus lacks: XML
+    # nested far deeper than any record, and base64 attributes whose counts
+    # JUCE's value trees would trust.
+    seed = open(sys.argv[2], "rb").read()
+    xml = seed[8:8 + int.from_bytes(seed[4:8], "little")].decode()
+    kind = sys.argv[3]
+    if kind == "nested-200000":
+        text = '<?xml version="1.0" encoding="UTF-8"?><Vantic stateVersion="7">' + "<a>" * 200000 + "</a>" * 200000 + "</Vantic>"
+    elif kind == "base64-attribute-negative":
+        text = xml.replace("<Vantic ", '<Vantic base64:blob="-1.AAAA" ', 1)
+    else:
+        text = xml.replace("<Vantic ", '<Vantic base64:blob="2000000000.AAAA" ', 1)
+    print(encode(wrap(text)))
 else:
     (a_attrs, a_params), (b_attrs, b_params) = state(open(sys.argv[2], "rb").read()), state(decode(sys.argv[3]))
     bad = [k for k in set(a_attrs) | set(b_attrs) if a_attrs.get(k) != b_attrs.get(k)]
@@ -280,6 +302,10 @@ for record in "$corpus"/*; do
     case "$refused_records" in *" $name "*) expect=notice ;; esac
     write_settings "$(juce_base64 encode "$record")"
     run_damaged_case "record $name" "$expect"
+done
+for kind in nested-200000 base64-attribute-negative base64-attribute-2gb; do
+    write_settings "$(juce_base64 craft "$corpus/valid" "$kind")"
+    run_damaged_case "record $kind" notice
 done
 for text in "-1.AAAA" "2000000000.AAAA" "99999999999.AAAA" "AAAA"; do
     write_settings "$text"
