@@ -70,7 +70,7 @@ for step in "${steps[@]}"; do
         build-tsan/tests/vantic_tests --gtest_brief=1 --gtest_filter="$threaded_filter"
         # The whole host validation suite: the plug-in loaded through JUCE's
         # VST3 hosting, its threads and the host's together.
-        build-tsan/tests/vantic_host_check --gtest_brief=1
+        build-tsan/tests/vantic_host_check_artefacts/RelWithDebInfo/vantic_host_check --gtest_brief=1
         unset TSAN_OPTIONS
         ;;
     rtsan)

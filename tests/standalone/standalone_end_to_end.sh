@@ -342,14 +342,31 @@ load_through_chooser() {   # name, state file, kept|changed, [command prefix...]
     write_settings "$seed_text"
     sed -i "s|</PROPERTIES>|  <VALUE name=\"lastStateFile\" val=\"$file\"/>\n</PROPERTIES>|" "$settings"
     start_app "$@"
-    sleep 0.5
-    # The options button sits at the left of JUCE's title bar; its menu opens
-    # at the pointer: "Audio/MIDI Settings...", a separator, "Save current
-    # state...", "Load a saved state...".
-    xdotool mousemove --window "$window" 38 15 click 1
-    sleep 0.3
-    xdotool mousemove_relative 40 67 click 1
-    for _ in $(seq 1 30); do dialog=$(chooser_window); [ -n "$dialog" ] && break; sleep 0.1; done
+    # The options button sits at the left of JUCE's title bar; its menu (a
+    # window of its own) lists "Audio/MIDI Settings...", a separator, "Save
+    # current state...", "Load a saved state...". A slow start (a sanitizer
+    # build) may miss the first click, so the button is clicked until the
+    # menu is there.
+    local menu="" shown
+    shown=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort)
+    for _ in $(seq 1 10); do
+        xdotool mousemove --window "$window" 38 15 click 1
+        for _ in $(seq 1 10); do
+            menu=$(comm -13 <(echo "$shown") <(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort) | head -1)
+            [ -n "$menu" ] && break
+            sleep 0.1
+        done
+        [ -n "$menu" ] && break
+    done
+    [ -n "$menu" ] || fail "$name: the options menu did not open"
+    # A menu ignores clicks in its first moments; the item is clicked again
+    # while the menu stays open.
+    for _ in $(seq 1 5); do
+        sleep 0.4
+        xdotool mousemove --window "$menu" 60 67 click 1 2>/dev/null || true
+        for _ in $(seq 1 20); do dialog=$(chooser_window); [ -n "$dialog" ] && break; sleep 0.1; done
+        [ -n "$dialog" ] && break
+    done
     [ -n "$dialog" ] || { import -window root "$work/chooser.png" 2>/dev/null || true; fail "$name: the chooser did not open"; }
     xdotool windowfocus --sync "$dialog" key Return 2>/dev/null || true
     for _ in $(seq 1 30); do [ -z "$(chooser_window)" ] && break; sleep 0.1; done
