@@ -707,8 +707,20 @@ void VanticAudioProcessor::updateFilters (int numSamples, bool force)
         {
             bandHz = std::exp2 (fs.current);
             const auto c = brellin::bandCoeffsHz (b, sr, bandHz, gs.current, ws.current);
-            bandFilters[b][0].c = c;
-            bandFilters[b][1].c = c;
+            // A gain gliding through 0 dB can land inside the design's
+            // identity window (|gain| < 1e-4 dB) for a single short sub-block.
+            // Run as the identity there, the section would shift its states
+            // (s1 <- s2, s2 <- 0), and the next near-0 dB design, whose poles
+            // sit close to z = 1 at low frequencies and high rates, would
+            // start from states that are not its own and kick. So the
+            // identity is taken only once the gain has settled; while it
+            // still moves, the section keeps its last design for that
+            // sub-block.
+            if (! (gs.isMoving() && isIdentity (c)))
+            {
+                bandFilters[b][0].c = c;
+                bandFilters[b][1].c = c;
+            }
         }
 
         // 6. Dynamic section.

@@ -20,7 +20,7 @@ VanticAudioProcessor::VanticAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       juce::Thread ("Vantic Analysis"),
       trace (std::make_unique<vanticdiag::StartupTrace>()),
-      apvts (*this, nullptr, "Vantic", makeLayout()),
+      apvts (*this, nullptr, stateTypeName, makeLayout()),
       constructedMs (juce::Time::getMillisecondCounterHiRes())
 {
     trace->mark ("processor: parameters made");

@@ -60,6 +60,13 @@ public:
     void changeProgramName (int, const juce::String&) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The parameter tree's state type: the root element of every saved record.
+    static constexpr const char* stateTypeName = "Vantic";
+
+    // Whether setStateInformation would take the record: it unwraps, its root
+    // is the state type and its version is one that loads. Changes nothing.
+    static bool isLoadableState (const void* data, int sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // The 72-parameter layout, in declaration order.

@@ -65,13 +65,15 @@ void VanticAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void VanticAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+namespace
 {
-    const auto stateType = apvts.state.getType();
-
+// The record's tree, unwrapped and with its root checked; an invalid tree
+// when the record is refused before its version is looked at.
+juce::ValueTree unwrapRecord (const void* data, int sizeInBytes, const juce::Identifier& stateType)
+{
     const auto xml = vantic::readStateXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
-        return;
+        return {};
 
     auto loaded = juce::ValueTree::fromXml (*xml);
     if (loaded.getType() != stateType)
@@ -82,6 +84,23 @@ void VanticAudioProcessor::setStateInformation (const void* data, int sizeInByte
         renamed.copyPropertiesAndChildrenFrom (loaded, nullptr);
         loaded = renamed;
     }
+    return loaded;
+}
+} // namespace
+
+bool VanticAudioProcessor::isLoadableState (const void* data, int sizeInBytes)
+{
+    const auto loaded = unwrapRecord (data, sizeInBytes, stateTypeName);
+    return loaded.isValid() && intValue (loaded.getProperty (stateVersionKey), 0) >= oldestLoadableVersion;
+}
+
+void VanticAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto stateType = apvts.state.getType();
+
+    auto loaded = unwrapRecord (data, sizeInBytes, stateType);
+    if (! loaded.isValid())
+        return;
 
     // From here on the history no longer matches what is loaded (message
     // thread takes the request).

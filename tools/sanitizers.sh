@@ -3,8 +3,9 @@
 #   1. AddressSanitizer + UndefinedBehaviorSanitizer (g++): every behaviour
 #      test and the host validation suite, in build-asan/;
 #   2. ThreadSanitizer (g++): the tests that run the audio, analysis,
-#      reference and message threads at once, in build-tsan/ (JUCE's modules
-#      instrumented too, see below);
+#      reference and message threads at once, and the host validation suite
+#      (the plug-in in a host, automated from another thread while it
+#      processes), in build-tsan/ (JUCE's modules instrumented too, see below);
 #   3. RealtimeSanitizer (clang-22, when installed): the processor driven
 #      through every feature inside a non-blocking context, in build-rtsan/.
 # Elsewhere only our own sources and the tests are instrumented; the JUCE
@@ -54,6 +55,9 @@ for step in "${steps[@]}"; do
         on_screen='Window\.|InputContextGuard|HostEditor'
         (cd build-asan && ctest --output-on-failure -j "$jobs" -E "standalone_end_to_end|$on_screen" \
             && ctest --output-on-failure -j 1 -R "$on_screen")
+        # The standalone application, damaged settings files included, under
+        # the same sanitizers (JACK's shared registry: one run at a time).
+        (cd build-asan && ctest --output-on-failure -R standalone_end_to_end)
         unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
         ;;
     tsan)
@@ -62,9 +66,12 @@ for step in "${steps[@]}"; do
         # its other synchronisation live in the module objects, and a thread
         # sanitizer that cannot see them reports every access they guard.
         configure build-tsan thread -DVANTIC_SANITIZE_MODULES=ON
-        cmake --build build-tsan -j "$jobs" --target vantic_tests
+        cmake --build build-tsan -j "$jobs" --target vantic_tests vantic_host_check
         export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
         build-tsan/tests/vantic_tests --gtest_brief=1 --gtest_filter="$threaded_filter"
+        # The whole host validation suite: the plug-in loaded through JUCE's
+        # VST3 hosting, its threads and the host's together.
+        build-tsan/tests/vantic_host_check_artefacts/RelWithDebInfo/vantic_host_check --gtest_brief=1
         unset TSAN_OPTIONS
         ;;
     rtsan)

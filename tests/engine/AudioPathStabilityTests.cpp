@@ -128,3 +128,44 @@ TEST (AudioPathStability, FullScaleNoiseThroughCutHighShelfStaysBounded)
         EXPECT_TRUE (std::isfinite (p.bandFilters[5][ch].s2) && std::abs (p.bandFilters[5][ch].s2) < 1.0e3);
     }
 }
+
+// A narrow bell at 35 Hz rings with a 35 Hz tone at +20 dB, then its gain is
+// switched once to -17 dB, in one-sample blocks at 192 kHz: the smoothed gain
+// passes 0 dB while the band still rings, and each sample redesigns it. The
+// passage must not kick the band's poles (close to z = 1 here) into a
+// transient: either setting alone holds the tone's 0.3 within about 3.7.
+// Once the gain settles at 0 dB the band is the identity again, with clear
+// states, so the path skips it as before.
+TEST (AudioPathStability, GainPassingZeroDbInOneSampleBlocksDoesNotKick)
+{
+    constexpr double sr = 192000.0;
+    for (const auto& [from, to] : { std::pair { 20.0f, -17.0f }, { 20.0f, -12.0f }, { -17.0f, 20.0f } })
+    {
+        SCOPED_TRACE (juce::String (from) + " dB to " + juce::String (to) + " dB");
+        VanticAudioProcessor p;
+        setBand (p, 1, "freq", 35.0f);
+        setBand (p, 1, "width", -1.0f);
+        setBand (p, 1, "gain", from);
+        p.prepareToPlay (sr, 1);
+
+        auto ring = sine ((int) (0.25 * sr), sr, 35.0, 0.3);
+        renderStereo (p, ring, 1);
+
+        setBand (p, 1, "gain", to);
+        auto after = sine ((int) (0.4 * sr), sr, 35.0, 0.3, 2.0 * kPi * 35.0 * 0.25);
+        const auto out = renderStereo (p, after, 1);
+        float peak = 0.0f;
+        size_t peakAt = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (! (std::abs (out[i]) <= peak))
+                peak = std::abs (out[i]), peakAt = i;
+        EXPECT_LT (peak, 4.5f) << "at sample " << peakAt << " after the switch";
+
+        // Back to 0 dB: settled, the identity with clear states.
+        setBand (p, 1, "gain", 0.0f);
+        renderStereo (p, silence ((int) (0.5 * sr)), 1);
+        EXPECT_EQ (p.bandFilters[1][0].c, vtc::Coeffs {});
+        EXPECT_EQ (p.bandFilters[1][0].s1, 0.0);
+        EXPECT_EQ (p.bandFilters[1][0].s2, 0.0);
+    }
+}

@@ -288,6 +288,9 @@ TEST (StateRecordRefused, MalformedRecordsLeaveTheStateAsItWas)
         const auto before = save (p);
         const auto record = row.make (p);
 
+        // The check the standalone makes before loading agrees.
+        EXPECT_FALSE (VanticAudioProcessor::isLoadableState (record.getData(), (int) record.getSize()));
+
         load (p, record);
 
         EXPECT_TRUE (save (p) == before);
@@ -470,6 +473,7 @@ TEST (StateRecordLoaded, CraftedRecordsLoadAsExpected)
         VanticAudioProcessor p;
         makeDistinct (p);
         const auto record = edited (p, row.edit);
+        EXPECT_TRUE (VanticAudioProcessor::isLoadableState (record.getData(), (int) record.getSize()));
 
         load (p, record);
 

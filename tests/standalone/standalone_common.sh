@@ -78,8 +78,8 @@ $state_line
 XML
 }
 
-start_app() {
-    "$app" >"$work/app.log" 2>&1 &
+start_app() {   # [command prefix...]
+    "$@" "$app" >"$work/app.log" 2>&1 &
     app_pid=$!
     pids+=($app_pid)
     window=""
