@@ -69,9 +69,13 @@ for step in "${steps[@]}"; do
         cmake --build build-tsan -j "$jobs" --target vantic_tests vantic_host_check
         export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
         build-tsan/tests/vantic_tests --gtest_brief=1 --gtest_filter="$threaded_filter"
-        # The whole host validation suite: the plug-in loaded through JUCE's
-        # VST3 hosting, its threads and the host's together.
-        build-tsan/tests/vantic_host_check_artefacts/RelWithDebInfo/vantic_host_check --gtest_brief=1
+        # The host validation suite: the plug-in loaded through JUCE's VST3
+        # hosting, its threads and the host's together. The long single-thread
+        # tables (rates, layouts and per-sample automation) are left to the
+        # plain and ASan runs: under TSan they take half an hour and exercise
+        # no second thread.
+        build-tsan/tests/vantic_host_check_artefacts/RelWithDebInfo/vantic_host_check --gtest_brief=1 \
+            --gtest_filter='-Switches/*:ParameterClasses/*:RatesAndLayouts/*:HostEditor.*'
         unset TSAN_OPTIONS
         ;;
     rtsan)
