@@ -109,7 +109,10 @@ void BandKeys::mouseDown (const juce::MouseEvent& e)
 void BandKeys::paint (juce::Graphics& g)
 {
     const auto curve = processor.readCurve();
-    const auto [cw, rh] = grid();
+    // Plain copies: the lambdas below capture them (clang before 16 cannot
+    // capture structured bindings).
+    const auto cell = grid();
+    const float cw = cell.cw, rh = cell.rh;
     const float H = (float) getHeight();
     auto info = juce::Rectangle<float> (12.0f, 8.0f, juce::jmax (3.0f * cw + 10.0f - 24.0f, 0.0f), juce::jmax (H - 16.0f, 0.0f));
     const float ix = info.getX(), iw = info.getWidth();
