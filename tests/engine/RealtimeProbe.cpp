@@ -8,7 +8,10 @@
 //
 // The audio thread here is a std::thread that runs processBlock in a loop
 // while the main (message) thread moves parameters, switches DYN, learning,
-// HEAR, COMPARE, bypass and the analysis feed, as a user and a host would.
+// HEAR, COMPARE, bypass and the analysis feed, as a user and a host would;
+// once more with the real editor open in a window, its refresh timer running
+// and repainting, Insights listening.
+#include "editor/PluginEditor.h"
 #include "engine/BandDesign.h"
 #include "engine/BandSpec.h"
 #include "engine/ParameterIds.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -366,9 +370,72 @@ TEST (RealtimeProbe, ProcessBlockAllocatesNothingAndNeverBlocks)
     EXPECT_EQ (probe::total() - before, 0);
 }
 
+// The editor's refresh tick count, through the friend the editor declares for
+// its tests.
+struct EditorTestAccess
+{
+    static int ticks (const VanticAudioProcessorEditor& e) { return e.tickCount; }
+    static bool started (const VanticAudioProcessorEditor& e) { return e.startupDone; }
+};
+
+TEST (RealtimeProbe, ProcessBlockStaysRealTimeWhileTheEditorRefreshes)
+{
+    VanticAudioProcessor proc;
+    proc.prepareToPlay (48000.0, 8192);
+    std::unique_ptr<VanticAudioProcessorEditor> editor (
+        dynamic_cast<VanticAudioProcessorEditor*> (proc.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    const long before = probe::total();
+    const long allocBefore = probe::allocations, freeBefore = probe::frees, lockBefore = probe::mutexLocks, blockBefore = probe::blockingCalls;
+    {
+        AudioThread audio (proc);
+        // Start-up runs on the editor's own timer: the gate opens within 1.5 s.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! EditorTestAccess::started (*editor) && juce::Time::getMillisecondCounter() < deadline)
+            pump (20);
+        ASSERT_TRUE (EditorTestAccess::started (*editor)) << "the editor's start-up did not finish";
+
+        // Insights on and listening (spectra to the graph), COMPARE on, DYN
+        // learning, and knobs moving so the curve eases and the graph repaints.
+        editor->setInsights (true);
+        editor->freshListen();
+        editor->setCompare (true);
+        setParam (proc, vantic::bandId (3, "dyn"), 1.0f);
+        proc.learnRequest[3] = true;
+        const int ticksBefore = EditorTestAccess::ticks (*editor);
+        for (int round = 0; round < 40; ++round)
+        {
+            for (int b = 0; b < 6; ++b)
+                setParam (proc, vantic::bandId (b, "gain"), (float) ((round * 7 + b * 5) % 25 - 12));
+            setParam (proc, "hp_on", (float) (round % 2));
+            setParam (proc, "input", (float) (round % 7) - 3.0f);
+            if (round == 20)
+                editor->setCompare (false);
+            pump (50);
+        }
+        EXPECT_GT (EditorTestAccess::ticks (*editor), ticksBefore) << "the refresh timer did not run";
+        EXPECT_GT (audio.blocks.load(), 500);
+    }
+    editor.reset();
+
+    EXPECT_EQ (probe::allocations - allocBefore, 0);
+    EXPECT_EQ (probe::frees - freeBefore, 0);
+    EXPECT_EQ (probe::mutexLocks - lockBefore, 0);
+    EXPECT_EQ (probe::blockingCalls - blockBefore, 0);
+    EXPECT_EQ (probe::total() - before, 0);
+}
+
+// Xvfb has no window manager, so JUCE asks for atoms that do not exist; those
+// Xlib errors are ignored instead of ending the process.
+static int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    XSetErrorHandler (ignoreXErrors);
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();
 }

@@ -4,13 +4,20 @@
 // report. The run goes through every feature: all bands with every shape and
 // DYN, the high- and low-pass at every slope, voicing, focus, the gain link,
 // bypass, compare, HEAR and a listen, with parameters moving between blocks,
-// at several rates and block sizes, mono and stereo.
+// at several rates and block sizes, mono and stereo; then once more on an
+// audio thread of its own while the real editor is open in a window, its
+// refresh timer running and repainting.
+#include "editor/PluginEditor.h"
+#include "engine/ParameterIds.h"
 #include "engine/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -84,9 +91,96 @@ TEST (RealtimeSafety, EveryFeatureProcessesWithoutBlockingCalls)
     }
 }
 
+// The editor's start-up state, through the friend the editor declares for its
+// tests.
+struct EditorTestAccess
+{
+    static bool started (const VanticAudioProcessorEditor& e) { return e.startupDone; }
+    static int ticks (const VanticAudioProcessorEditor& e) { return e.tickCount; }
+};
+
+namespace
+{
+void pump (int ms)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+void setParam (VanticAudioProcessor& p, const juce::String& id, float plain)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+} // namespace
+
+TEST (RealtimeSafety, ProcessesWithoutBlockingCallsWhileTheEditorRefreshes)
+{
+    VanticAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    std::unique_ptr<VanticAudioProcessorEditor> editor (
+        dynamic_cast<VanticAudioProcessorEditor*> (processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        std::mt19937 rng (7);
+        std::uniform_real_distribution<float> noise (-0.3f, 0.3f);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < 256; ++s)
+                    buffer.setSample (ch, s, noise (rng));
+            processInRealTime (processor, buffer, midi);
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! EditorTestAccess::started (*editor) && juce::Time::getMillisecondCounter() < deadline)
+        pump (20);
+    EXPECT_TRUE (EditorTestAccess::started (*editor)) << "the editor's start-up did not finish";
+
+    // Insights listening (spectra to the graph), COMPARE, DYN learning, and
+    // knobs moving so the curve eases and the graph repaints.
+    editor->setInsights (true);
+    editor->freshListen();
+    editor->setCompare (true);
+    setParam (processor, vantic::bandId (3, "dyn"), 1.0f);
+    processor.learnRequest[3] = true;
+    const int ticksBefore = EditorTestAccess::ticks (*editor);
+    for (int round = 0; round < 30; ++round)
+    {
+        for (int b = 0; b < 6; ++b)
+            setParam (processor, vantic::bandId (b, "gain"), (float) ((round * 7 + b * 5) % 25 - 12));
+        if (round == 15)
+            editor->setCompare (false);
+        pump (50);
+    }
+    stop.store (true);
+    audio.join();
+    EXPECT_GT (EditorTestAccess::ticks (*editor), ticksBefore) << "the refresh timer did not run";
+    EXPECT_GT (blocks.load(), 300);
+    editor.reset();
+    processor.releaseResources();
+}
+
+// Xvfb has no window manager, so JUCE asks for atoms that do not exist; those
+// Xlib errors are ignored instead of ending the process.
+static int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    XSetErrorHandler (ignoreXErrors);
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();
 }
