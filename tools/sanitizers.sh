@@ -66,9 +66,11 @@ for step in "${steps[@]}"; do
         # its other synchronisation live in the module objects, and a thread
         # sanitizer that cannot see them reports every access they guard.
         configure build-tsan thread -DVANTIC_SANITIZE_MODULES=ON
-        cmake --build build-tsan -j "$jobs" --target vantic_tests vantic_host_check
+        # The threaded tests' own executable (tests/CMakeLists.txt): only their
+        # files are compiled here.
+        cmake --build build-tsan -j "$jobs" --target vantic_threaded_tests vantic_host_check
         export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
-        build-tsan/tests/vantic_tests --gtest_brief=1 --gtest_filter="$threaded_filter"
+        build-tsan/tests/vantic_threaded_tests --gtest_brief=1 --gtest_filter="$threaded_filter"
         # The host validation suite: the plug-in loaded through JUCE's VST3
         # hosting, its threads and the host's together. The long single-thread
         # tables (rates, layouts and per-sample automation) are left to the
