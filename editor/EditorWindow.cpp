@@ -218,8 +218,8 @@ void VanticAudioProcessorEditor::setUpWindowSize()
 
     setResizable (true, true);
     setResizeLimits (600, 432, 2000, 1440);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (1000.0 / 720.0);
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->setFixedAspectRatio (1000.0 / 720.0);
     setSize (size.getWidth(), size.getHeight());
 }
 

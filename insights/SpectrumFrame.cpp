@@ -167,7 +167,8 @@ float spectrumFrame (std::span<const float> ring,
 #endif
     for (; k < frameBins; ++k)
     {
-        const float re = x[2 * k] * scale, im = x[2 * k + 1] * scale;
+        const auto at = 2 * (size_t) k;
+        const float re = x[at] * scale, im = x[at + 1] * scale;
         const float p = re * re + im * im;
         if (pw != nullptr)
             pw[k] = p > floorPower ? p : floorPower;   // NaN too

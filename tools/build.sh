@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export CCACHE_SLOPPINESS=time_macros
+# The precompiled headers' compiles are cached too (see CMakeLists.txt).
+export CCACHE_SLOPPINESS=time_macros,pch_defines,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
 # The build folder stays out of the cache key, so the sanitizer builds
 # (tools/sanitizers.sh) reuse these JUCE module objects.

@@ -16,7 +16,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export CCACHE_SLOPPINESS=time_macros
+# The precompiled headers' compiles are cached too (see CMakeLists.txt).
+export CCACHE_SLOPPINESS=time_macros,pch_defines,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
 # The build folder's path stays out of the cache key, so the module objects
 # of every build folder are shared.
@@ -86,11 +87,10 @@ for step in "${steps[@]}"; do
             continue
         fi
         echo "== sanitizers: real time (build-rtsan/)"
-        # JUCE 7.0.5's AudioPluginInstance has a constructor template that
-        # newer clang rejects before it is ever used; parsing templates at
-        # their use, as older compilers did, lets its headers through.
-        configure build-rtsan realtime -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 \
-            "-DCMAKE_CXX_FLAGS=-fdelayed-template-parsing -Wno-delayed-template-parsing-in-cxx20"
+        # The fuzzers' clang configuration (tools/clang_build.sh), so the two
+        # builds share their JUCE module objects.
+        source tools/clang_build.sh
+        configure build-rtsan realtime "${clang_cmake_args[@]}"
         cmake --build build-rtsan -j "$jobs" --target vantic_rtsan_run
         export RTSAN_OPTIONS="halt_on_error=1:print_stats_on_exit=0"
         export RTSAN_SYMBOLIZER_PATH=/usr/lib/llvm-22/bin/llvm-symbolizer

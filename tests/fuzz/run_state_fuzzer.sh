@@ -15,9 +15,9 @@ cd "$(dirname "$0")/../.."
 seconds="${1:-60}"
 source tests/fuzz/fuzz_build.sh
 build=$fuzz_build_dir
-runtime_dir=$(clang++ --print-runtime-dir 2>/dev/null || true)
+runtime_dir=$("$clang_cxx" --print-runtime-dir 2>/dev/null || true)
 if ! ls "$runtime_dir"/libclang_rt.fuzzer*.a >/dev/null 2>&1 \
-   && ! clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a | grep -q /; then
+   && ! "$clang_cxx" -print-file-name=libclang_rt.fuzzer-x86_64.a | grep -q /; then
     echo "state fuzzer: clang's libFuzzer runtime is not installed (libclang-rt-dev)" >&2
     exit 1
 fi
