@@ -149,7 +149,7 @@ inline void runSectionStereo (vtc::Biquad& fl, vtc::Biquad& fr, Frames& y, int n
     const __m128d b0 = _mm_set_pd (fr.c.b0, fl.c.b0), b1 = _mm_set_pd (fr.c.b1, fl.c.b1), b2 = _mm_set_pd (fr.c.b2, fl.c.b2);
     const __m128d a1 = _mm_set_pd (fr.c.a1, fl.c.a1), a2 = _mm_set_pd (fr.c.a2, fl.c.a2);
     __m128d s1 = _mm_set_pd (fr.s1, fl.s1), s2 = _mm_set_pd (fr.s2, fl.s2);
-    for (int i = 0; i < n; ++i)
+    const auto tick = [&] (int i) __attribute__ ((always_inline))
     {
         auto* frame = reinterpret_cast<__m128i*> (y[i]);
         const __m128d x = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (frame)));
@@ -157,6 +157,19 @@ inline void runSectionStereo (vtc::Biquad& fl, vtc::Biquad& fr, Frames& y, int n
         s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, o)), s2);
         s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, o));
         _mm_storel_epi64 (frame, _mm_castps_si128 (_mm_cvtpd_ps (o)));
+    };
+    if (n == subBlock)
+    {
+        // A whole sub-block unrolled: no loop counter, and the states change
+        // registers from sample to sample instead of being copied back.
+#pragma GCC unroll 16
+        for (int i = 0; i < subBlock; ++i)
+            tick (i);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            tick (i);
     }
     fl.s1 = _mm_cvtsd_f64 (s1);
     fr.s1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1, s1));
@@ -791,7 +804,12 @@ void VanticAudioProcessor::updateFilters (int numSamples, bool force)
 // gain computer and learning of every band that is dynamic or learning.
 void VanticAudioProcessor::runDynamicBands (const float* left, const float* right, int n)
 {
-    bool scratchFilled = false;
+    // The bands that run this sub-block, in order, and whether each is learning.
+    int running[6];
+    bool learning[6];
+    int numRunning = 0;
+    float mono[subBlock];
+
     for (int b = 0; b < 6; ++b)
     {
         const auto* dynParam = rawParams[(size_t) rawBand (b, bandDyn)];
@@ -811,15 +829,16 @@ void VanticAudioProcessor::runDynamicBands (const float* left, const float* righ
 
         // The detectors listen to the input after the input gain, before any
         // filter; a non-finite input sample is taken as 0, as in the path.
-        if (! scratchFilled)
+        // Every detector takes the same mono sample, worked out once here.
+        if (numRunning == 0)
         {
             const auto g = static_cast<float> (inputGain.current);
             for (int i = 0; i < n; ++i)
             {
                 dynScratch[0][i] = clean (left[i]) * g;
                 dynScratch[1][i] = clean (right[i]) * g;
+                mono[i] = brellin::Dyn::monoOf (dynScratch[0][i], dynScratch[1][i]);
             }
-            scratchFilled = true;
         }
 
         auto& d = dyn[b];
@@ -844,12 +863,27 @@ void VanticAudioProcessor::runDynamicBands (const float* left, const float* righ
             d.thresholdDb = thr;
         d.maxReductionDb = 9.0;
         d.active = dynOn;
-
-        double reduction;
         if (learn)
-        {
             d.startLearning();
-            reduction = d.process (dynScratch[0], dynScratch[1], n);
+
+        learning[numRunning] = learn;
+        running[numRunning++] = b;
+    }
+
+    // The detectors, two at a time where two run (each band's detector is
+    // independent of the others, so the order changes nothing).
+    int k = 0;
+    for (; k + 1 < numRunning; k += 2)
+        brellin::Dyn::processMonoPair (dyn[running[k]], dyn[running[k + 1]], mono, n);
+    if (k < numRunning)
+        dyn[running[k]].processMono (mono, n);
+
+    for (int r = 0; r < numRunning; ++r)
+    {
+        const int b = running[r];
+        auto& d = dyn[b];
+        if (learning[r])
+        {
             double level = 0.0;
             if (d.finishLearning (level))
             {
@@ -857,12 +891,7 @@ void VanticAudioProcessor::runDynamicBands (const float* left, const float* righ
                 learnRequest[b].store (false);
             }
         }
-        else
-        {
-            reduction = d.process (dynScratch[0], dynScratch[1], n);
-        }
-
-        dynGainDb[b].store (dynOn ? static_cast<float> (reduction) : 0.0f);
+        dynGainDb[b].store (d.active ? static_cast<float> (d.reductionDb) : 0.0f);
     }
 }
 
