@@ -394,11 +394,27 @@ struct Chain
         // crossfade weight is fade * blend.
         float weight[subBlock];
         if (dyn != nullptr)
-            for (int i = 0; i < n; ++i)
+        {
+            int i = 0;
+#if defined(__SSE2__)
+            // Four samples at a time, the same float operations per sample.
+            if (fade.settled)
+            {
+                const __m128 start = _mm_set1_ps (blendStart), delta = _mm_set1_ps (blendEnd - blendStart);
+                const __m128 length = _mm_set1_ps (static_cast<float> (n)), f = _mm_set1_ps (fade.value);
+                for (; i + 4 <= n; i += 4)
+                {
+                    const __m128 k = _mm_cvtepi32_ps (_mm_setr_epi32 (i + 1, i + 2, i + 3, i + 4));
+                    _mm_storeu_ps (weight + i, _mm_mul_ps (f, _mm_add_ps (start, _mm_div_ps (_mm_mul_ps (delta, k), length))));
+                }
+            }
+#endif
+            for (; i < n; ++i)
             {
                 const float blend = blendStart + (blendEnd - blendStart) * static_cast<float> (i + 1) / static_cast<float> (n);
                 weight[i] = fade.at (i) * blend;
             }
+        }
 
         if (fade.allPositive)
         {
@@ -833,7 +849,27 @@ void VanticAudioProcessor::runDynamicBands (const float* left, const float* righ
         if (numRunning == 0)
         {
             const auto g = static_cast<float> (inputGain.current);
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+#if defined(__SSE2__)
+            // Four samples at a time with the same operations as monoOf.
+            const __m128 big = _mm_set1_ps (std::numeric_limits<float>::max());
+            const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const __m128 gain = _mm_set1_ps (g);
+            const __m128d half = _mm_set1_pd (0.5);
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+                l = _mm_mul_ps (_mm_and_ps (l, _mm_cmple_ps (_mm_and_ps (l, absMask), big)), gain);
+                r = _mm_mul_ps (_mm_and_ps (r, _mm_cmple_ps (_mm_and_ps (r, absMask), big)), gain);
+                _mm_storeu_ps (dynScratch[0] + i, l);
+                _mm_storeu_ps (dynScratch[1] + i, r);
+                const __m128d lo = _mm_mul_pd (_mm_add_pd (_mm_cvtps_pd (l), _mm_cvtps_pd (r)), half);
+                const __m128d hi = _mm_mul_pd (_mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (l, l)), _mm_cvtps_pd (_mm_movehl_ps (r, r))), half);
+                const __m128 m = _mm_movelh_ps (_mm_cvtpd_ps (lo), _mm_cvtpd_ps (hi));
+                _mm_storeu_ps (mono + i, _mm_and_ps (m, _mm_cmple_ps (_mm_and_ps (m, absMask), big)));
+            }
+#endif
+            for (; i < n; ++i)
             {
                 dynScratch[0][i] = clean (left[i]) * g;
                 dynScratch[1][i] = clean (right[i]) * g;
