@@ -666,7 +666,7 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 }
 
 //==============================================================================
-void VanticAudioProcessor::updateFilters (int numSamples, bool force)
+[[gnu::flatten]] void VanticAudioProcessor::updateFilters (int numSamples, bool force)
 {
     const double sr = sampleRate.load (std::memory_order_relaxed);
 
