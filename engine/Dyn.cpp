@@ -270,7 +270,16 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples) no
     const __m128d relFast = _mm_mul_pd (release, fastShare), relSlow = _mm_mul_pd (release, slowShare);
     const __m128d capped = _mm_set_pd (-b.maxReductionDb, -a.maxReductionDb);
     const __m128d tiny = _mm_set1_pd (1e-20);
-    const __m128d ten = _mm_set1_pd (10.0), fullScale = _mm_set1_pd (3.0103), eight = _mm_set1_pd (0.8);
+    // Loop constants read from memory each time: GCC would otherwise rebuild
+    // each from a scalar inside the loop when it runs out of registers.
+    struct alignas (16) Constants
+    {
+        double ten[2] = { 10.0, 10.0 }, fullScale[2] = { 3.0103, 3.0103 }, eight[2] = { 0.8, 0.8 };
+    };
+    static constexpr Constants constants {};
+    const Constants* table = &constants;
+    asm ("" : "+r"(table));
+    const __m128d ten = _mm_load_pd (table->ten), fullScale = _mm_load_pd (table->fullScale), eight = _mm_load_pd (table->eight);
     const __m128d threshold = pair (&Dyn::thresholdDb), maxCut = pair (&Dyn::maxReductionDb);
     const __m128d signBit = _mm_set1_pd (-0.0);
     __m128d en = pair (&Dyn::energy), ef = pair (&Dyn::envFast), es = pair (&Dyn::envSlow);
