@@ -14,6 +14,9 @@
 //   process_block_bench --callgrind     the same under valgrind's callgrind:
 //                                       exact instruction counts per sample
 //                                       and their ratios (repeatable)
+//   process_block_bench --checksum      a hash of each state's output, to
+//                                       check that two builds sound the same
+//                                       to the bit
 //
 // Targets (callgrind ratios): moving <= 2.0 x reference, full <= 1.0 x,
 // defaults no worse than 0.65 x (its figure before the inline maths and the
@@ -29,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -329,6 +333,32 @@ int callgrindParent (const char* self)
                  fullRatio <= 1.0 ? "met" : "MISSED", defaultsRatio <= 0.65 ? "met" : "MISSED");
     return 0;
 }
+//==============================================================================
+// --checksum: a hash of every output sample of each state over 400 blocks,
+// to compare two builds that claim bit-identical output.
+int checksum()
+{
+    Case cases[] = { Case (State::defaults), Case (State::full), Case (State::moving) };
+    const char* names[3] = { "defaults", "full", "moving" };
+    for (int which = 0; which < 3; ++which)
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        for (int b = 0; b < 400; ++b)
+        {
+            cases[which].step();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    std::uint32_t bits;
+                    const float v = cases[which].work.getSample (ch, i);
+                    std::memcpy (&bits, &v, sizeof (bits));
+                    h = (h ^ bits) * 1099511628211ull;
+                }
+        }
+        std::printf ("  %-10s %016llx\n", names[which], static_cast<unsigned long long> (h));
+    }
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -341,5 +371,7 @@ int main (int argc, char** argv)
         return callgrindChild (argc > 2 ? std::atoi (argv[2]) : -1, argc > 3);
     if (argc > 1 && std::strcmp (argv[1], "--callgrind") == 0)
         return callgrindParent (argv[0]);
+    if (argc > 1 && std::strcmp (argv[1], "--checksum") == 0)
+        return checksum();
     return wallClock();
 }

@@ -149,7 +149,7 @@ inline void runSectionStereo (vtc::Biquad& fl, vtc::Biquad& fr, Frames& y, int n
     const __m128d b0 = _mm_set_pd (fr.c.b0, fl.c.b0), b1 = _mm_set_pd (fr.c.b1, fl.c.b1), b2 = _mm_set_pd (fr.c.b2, fl.c.b2);
     const __m128d a1 = _mm_set_pd (fr.c.a1, fl.c.a1), a2 = _mm_set_pd (fr.c.a2, fl.c.a2);
     __m128d s1 = _mm_set_pd (fr.s1, fl.s1), s2 = _mm_set_pd (fr.s2, fl.s2);
-    for (int i = 0; i < n; ++i)
+    const auto tick = [&] (int i) __attribute__ ((always_inline))
     {
         auto* frame = reinterpret_cast<__m128i*> (y[i]);
         const __m128d x = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (frame)));
@@ -157,6 +157,19 @@ inline void runSectionStereo (vtc::Biquad& fl, vtc::Biquad& fr, Frames& y, int n
         s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, o)), s2);
         s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, o));
         _mm_storel_epi64 (frame, _mm_castps_si128 (_mm_cvtpd_ps (o)));
+    };
+    if (n == subBlock)
+    {
+        // A whole sub-block unrolled: no loop counter, and the states change
+        // registers from sample to sample instead of being copied back.
+#pragma GCC unroll 16
+        for (int i = 0; i < subBlock; ++i)
+            tick (i);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            tick (i);
     }
     fl.s1 = _mm_cvtsd_f64 (s1);
     fr.s1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1, s1));
@@ -381,11 +394,27 @@ struct Chain
         // crossfade weight is fade * blend.
         float weight[subBlock];
         if (dyn != nullptr)
-            for (int i = 0; i < n; ++i)
+        {
+            int i = 0;
+#if defined(__SSE2__)
+            // Four samples at a time, the same float operations per sample.
+            if (fade.settled)
+            {
+                const __m128 start = _mm_set1_ps (blendStart), delta = _mm_set1_ps (blendEnd - blendStart);
+                const __m128 length = _mm_set1_ps (static_cast<float> (n)), f = _mm_set1_ps (fade.value);
+                for (; i + 4 <= n; i += 4)
+                {
+                    const __m128 k = _mm_cvtepi32_ps (_mm_setr_epi32 (i + 1, i + 2, i + 3, i + 4));
+                    _mm_storeu_ps (weight + i, _mm_mul_ps (f, _mm_add_ps (start, _mm_div_ps (_mm_mul_ps (delta, k), length))));
+                }
+            }
+#endif
+            for (; i < n; ++i)
             {
                 const float blend = blendStart + (blendEnd - blendStart) * static_cast<float> (i + 1) / static_cast<float> (n);
                 weight[i] = fade.at (i) * blend;
             }
+        }
 
         if (fade.allPositive)
         {
@@ -637,7 +666,7 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 }
 
 //==============================================================================
-void VanticAudioProcessor::updateFilters (int numSamples, bool force)
+[[gnu::flatten]] void VanticAudioProcessor::updateFilters (int numSamples, bool force)
 {
     const double sr = sampleRate.load (std::memory_order_relaxed);
 
@@ -791,7 +820,12 @@ void VanticAudioProcessor::updateFilters (int numSamples, bool force)
 // gain computer and learning of every band that is dynamic or learning.
 void VanticAudioProcessor::runDynamicBands (const float* left, const float* right, int n)
 {
-    bool scratchFilled = false;
+    // The bands that run this sub-block, in order, and whether each is learning.
+    int running[6];
+    bool learning[6];
+    int numRunning = 0;
+    float mono[subBlock];
+
     for (int b = 0; b < 6; ++b)
     {
         const auto* dynParam = rawParams[(size_t) rawBand (b, bandDyn)];
@@ -811,15 +845,36 @@ void VanticAudioProcessor::runDynamicBands (const float* left, const float* righ
 
         // The detectors listen to the input after the input gain, before any
         // filter; a non-finite input sample is taken as 0, as in the path.
-        if (! scratchFilled)
+        // Every detector takes the same mono sample, worked out once here.
+        if (numRunning == 0)
         {
             const auto g = static_cast<float> (inputGain.current);
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+#if defined(__SSE2__)
+            // Four samples at a time with the same operations as monoOf.
+            const __m128 big = _mm_set1_ps (std::numeric_limits<float>::max());
+            const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const __m128 gain = _mm_set1_ps (g);
+            const __m128d half = _mm_set1_pd (0.5);
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+                l = _mm_mul_ps (_mm_and_ps (l, _mm_cmple_ps (_mm_and_ps (l, absMask), big)), gain);
+                r = _mm_mul_ps (_mm_and_ps (r, _mm_cmple_ps (_mm_and_ps (r, absMask), big)), gain);
+                _mm_storeu_ps (dynScratch[0] + i, l);
+                _mm_storeu_ps (dynScratch[1] + i, r);
+                const __m128d lo = _mm_mul_pd (_mm_add_pd (_mm_cvtps_pd (l), _mm_cvtps_pd (r)), half);
+                const __m128d hi = _mm_mul_pd (_mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (l, l)), _mm_cvtps_pd (_mm_movehl_ps (r, r))), half);
+                const __m128 m = _mm_movelh_ps (_mm_cvtpd_ps (lo), _mm_cvtpd_ps (hi));
+                _mm_storeu_ps (mono + i, _mm_and_ps (m, _mm_cmple_ps (_mm_and_ps (m, absMask), big)));
+            }
+#endif
+            for (; i < n; ++i)
             {
                 dynScratch[0][i] = clean (left[i]) * g;
                 dynScratch[1][i] = clean (right[i]) * g;
+                mono[i] = brellin::Dyn::monoOf (dynScratch[0][i], dynScratch[1][i]);
             }
-            scratchFilled = true;
         }
 
         auto& d = dyn[b];
@@ -844,12 +899,27 @@ void VanticAudioProcessor::runDynamicBands (const float* left, const float* righ
             d.thresholdDb = thr;
         d.maxReductionDb = 9.0;
         d.active = dynOn;
-
-        double reduction;
         if (learn)
-        {
             d.startLearning();
-            reduction = d.process (dynScratch[0], dynScratch[1], n);
+
+        learning[numRunning] = learn;
+        running[numRunning++] = b;
+    }
+
+    // The detectors, two at a time where two run (each band's detector is
+    // independent of the others, so the order changes nothing).
+    int k = 0;
+    for (; k + 1 < numRunning; k += 2)
+        brellin::Dyn::processMonoPair (dyn[running[k]], dyn[running[k + 1]], mono, n);
+    if (k < numRunning)
+        dyn[running[k]].processMono (mono, n);
+
+    for (int r = 0; r < numRunning; ++r)
+    {
+        const int b = running[r];
+        auto& d = dyn[b];
+        if (learning[r])
+        {
             double level = 0.0;
             if (d.finishLearning (level))
             {
@@ -857,12 +927,7 @@ void VanticAudioProcessor::runDynamicBands (const float* left, const float* righ
                 learnRequest[b].store (false);
             }
         }
-        else
-        {
-            reduction = d.process (dynScratch[0], dynScratch[1], n);
-        }
-
-        dynGainDb[b].store (dynOn ? static_cast<float> (reduction) : 0.0f);
+        dynGainDb[b].store (d.active ? static_cast<float> (d.reductionDb) : 0.0f);
     }
 }
 

@@ -121,7 +121,9 @@ ShelfCorner shelfCorner (int band, double hz, double gainDb, double width) noexc
     return shelfCornerOf (r, clampHz (r, hz), gainDb, width);
 }
 
-vtc::Coeffs bandCoeffsHz (int band, double sampleRate, double hz, double gainDb, double width) noexcept
+// Flattened: the helpers above and the matched design are inlined into it,
+// which the audio thread calls up to twelve times per sub-block.
+[[gnu::flatten]] vtc::Coeffs bandCoeffsHz (int band, double sampleRate, double hz, double gainDb, double width) noexcept
 {
     const auto& r = row (band);
     const double f = clampHz (r, hz);
@@ -186,7 +188,7 @@ vtc::Coeffs bandCoeffsHz (int band, double sampleRate, double hz, double gainDb,
     return { inv, boost.a1 * inv, boost.a2 * inv, boost.b1 * inv, n2 * inv };
 }
 
-vtc::Coeffs highPassCoeffs (double sampleRate, double hz) noexcept
+[[gnu::flatten]] vtc::Coeffs highPassCoeffs (double sampleRate, double hz) noexcept
 {
     const double w0 = designOmega (sampleRate, hz);
     const double W = pi / w0;
@@ -195,7 +197,7 @@ vtc::Coeffs highPassCoeffs (double sampleRate, double hz) noexcept
     return matchedDesign ({ w0, passZeta, 1.0, w0, 0.0, W2 * W2 / d, passQ * passQ });
 }
 
-vtc::Coeffs lowPassCoeffs (double sampleRate, double hz) noexcept
+[[gnu::flatten]] vtc::Coeffs lowPassCoeffs (double sampleRate, double hz) noexcept
 {
     const double w0 = designOmega (sampleRate, hz);
     const double W = pi / w0;

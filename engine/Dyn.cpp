@@ -5,6 +5,10 @@
 #include <iterator>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace brellin
 {
 namespace
@@ -84,11 +88,8 @@ void Dyn::tune (int band, double f) noexcept
     detector[1].c = vtc::Coeffs {};
 }
 
-double Dyn::process (const float* left, const float* right, int numSamples) noexcept
+void Dyn::updateBounds() noexcept
 {
-    double total = envFast + envSlow;
-    const double slowShare = 1.0 - fastShare;
-
     // The level P = 10 log10(energy + 1e-20) + 3.0103 is only needed where it
     // can change the result: while learning above about -80 dB, and between
     // the threshold and the point where the cut reaches its cap
@@ -103,19 +104,29 @@ double Dyn::process (const float* left, const float* right, int numSamples) noex
         energyBelow = 0.99 * std::pow (10.0, (thresholdDb - 3.0103) / 10.0);
         energyAbove = 1.01 * std::pow (10.0, (thresholdDb + maxReductionDb / 0.8 - 3.0103) / 10.0);
     }
+}
+
+double Dyn::targetAt (double e) const noexcept
+{
+    // Between the two energy bounds: the exact level decides.
+    const double level = 10.0 * vtc::fastmath::log10 (e) + 3.0103;
+    return level > thresholdDb ? -std::min (0.8 * (level - thresholdDb), maxReductionDb) : 0.0;
+}
+
+void Dyn::runSamples (const float* mono, int numSamples) noexcept
+{
+    updateBounds();
     constexpr double energyLearn = 0.99 * 4.9999e-9; // 10^((-80 - 3.0103) / 10) = 5.0000e-9, less 1 %
 
     // The running state is worked on in locals (registers) and stored back.
     vtc::Biquad d0 = detector[0], d1 = detector[1];
     double en = energy, ef = envFast, es = envSlow, f10 = follow10, f60 = follow60;
+    const double slowShare = 1.0 - fastShare;
     const double relFast = releasePerSample * fastShare, relSlow = releasePerSample * slowShare;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        float mono = static_cast<float> ((static_cast<double> (left[i]) + static_cast<double> (right[i])) * 0.5);
-        if (! std::isfinite (mono)) // the caller cleans its input; this keeps the detector sound on its own
-            mono = 0.0f;
-        const float y1 = static_cast<float> (d0.process (mono));
+        const float y1 = static_cast<float> (d0.process (mono[i]));
         const float y2 = static_cast<float> (d1.process (y1));
         const double v = static_cast<double> (y2) * static_cast<double> (y2);
 
@@ -164,7 +175,7 @@ double Dyn::process (const float* left, const float* right, int numSamples) noex
         else
             es = std::min (es + relSlow, t2);
 
-        total = ef + es;
+        const double total = ef + es;
         f10 += (total - f10) * follow10Coeff;
         f60 += (total - f60) * follow60Coeff;
     }
@@ -176,6 +187,12 @@ double Dyn::process (const float* left, const float* right, int numSamples) noex
     envSlow = es;
     follow10 = f10;
     follow60 = f60;
+}
+
+double Dyn::finish (int numSamples) noexcept
+{
+    // The last sample's total (or the one before the call when there was none).
+    double total = envFast + envSlow;
 
     // A state that went non-finite (an overflowing input) would otherwise hold
     // the detector at NaN for good: start it again from rest.
@@ -195,6 +212,164 @@ double Dyn::process (const float* left, const float* right, int numSamples) noex
     detector[0].flushTiny();
     detector[1].flushTiny();
     return reductionDb;
+}
+
+double Dyn::process (const float* left, const float* right, int numSamples) noexcept
+{
+    float mono[64];
+    for (int done = 0; done < numSamples; done += 64)
+    {
+        const int n = std::min (64, numSamples - done);
+        for (int i = 0; i < n; ++i)
+            mono[i] = monoOf (left[done + i], right[done + i]);
+        runSamples (mono, n);
+    }
+    return finish (numSamples);
+}
+
+double Dyn::processMono (const float* mono, int numSamples) noexcept
+{
+    if (numSamples > 0)
+        runSamples (mono, numSamples);
+    return finish (numSamples);
+}
+
+void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    if (a.learning || b.learning || ! a.active || ! b.active || numSamples <= 0)
+#endif
+    {
+        a.processMono (mono, numSamples);
+        b.processMono (mono, numSamples);
+        return;
+    }
+#if defined(__SSE2__)
+    // Lane 0 is band a, lane 1 band b: every operation of runSamples, in the
+    // same order, one instruction for both; the rare samples between the
+    // energy bounds take their level lane by lane.
+    a.updateBounds();
+    b.updateBounds();
+    const auto pair = [&] (double Dyn::*field) noexcept { return _mm_set_pd (b.*field, a.*field); };
+    const auto pairC = [&] (int k, double vtc::Coeffs::*field) noexcept
+    { return _mm_set_pd (b.detector[k].c.*field, a.detector[k].c.*field); };
+
+    const __m128d b00 = pairC (0, &vtc::Coeffs::b0), b10 = pairC (0, &vtc::Coeffs::b1), b20 = pairC (0, &vtc::Coeffs::b2);
+    const __m128d a10 = pairC (0, &vtc::Coeffs::a1), a20 = pairC (0, &vtc::Coeffs::a2);
+    const __m128d b01 = pairC (1, &vtc::Coeffs::b0), b11 = pairC (1, &vtc::Coeffs::b1), b21 = pairC (1, &vtc::Coeffs::b2);
+    const __m128d a11 = pairC (1, &vtc::Coeffs::a1), a21 = pairC (1, &vtc::Coeffs::a2);
+    __m128d s10 = _mm_set_pd (b.detector[0].s1, a.detector[0].s1), s20 = _mm_set_pd (b.detector[0].s2, a.detector[0].s2);
+    __m128d s11 = _mm_set_pd (b.detector[1].s1, a.detector[1].s1), s21 = _mm_set_pd (b.detector[1].s2, a.detector[1].s2);
+
+    const __m128d energyCoeff = pair (&Dyn::energyCoeff), fastAttack = pair (&Dyn::fastAttackCoeff),
+                  slowAttack = pair (&Dyn::slowAttackCoeff), c10 = pair (&Dyn::follow10Coeff), c60 = pair (&Dyn::follow60Coeff);
+    const __m128d below = pair (&Dyn::energyBelow), above = pair (&Dyn::energyAbove);
+    const __m128d fastShare = pair (&Dyn::fastShare);
+    const __m128d slowShare = _mm_sub_pd (_mm_set1_pd (1.0), fastShare);
+    const __m128d release = pair (&Dyn::releasePerSample);
+    const __m128d relFast = _mm_mul_pd (release, fastShare), relSlow = _mm_mul_pd (release, slowShare);
+    const __m128d capped = _mm_set_pd (-b.maxReductionDb, -a.maxReductionDb);
+    const __m128d tiny = _mm_set1_pd (1e-20);
+    // Loop constants read from memory each time: GCC would otherwise rebuild
+    // each from a scalar inside the loop when it runs out of registers.
+    struct alignas (16) Constants
+    {
+        double ten[2] = { 10.0, 10.0 }, fullScale[2] = { 3.0103, 3.0103 }, eight[2] = { 0.8, 0.8 };
+    };
+    static constexpr Constants constants {};
+    const Constants* table = &constants;
+    asm ("" : "+r"(table));
+    const __m128d ten = _mm_load_pd (table->ten), fullScale = _mm_load_pd (table->fullScale), eight = _mm_load_pd (table->eight);
+    const __m128d threshold = pair (&Dyn::thresholdDb), maxCut = pair (&Dyn::maxReductionDb);
+    const __m128d signBit = _mm_set1_pd (-0.0);
+    __m128d en = pair (&Dyn::energy), ef = pair (&Dyn::envFast), es = pair (&Dyn::envSlow);
+    __m128d f10 = pair (&Dyn::follow10), f60 = pair (&Dyn::follow60);
+
+    // TDF-II section on both lanes, as vtc::Biquad::process.
+    const auto section = [] (__m128d x, __m128d c0, __m128d c1, __m128d c2, __m128d p1, __m128d p2, __m128d& s1,
+                             __m128d& s2) noexcept __attribute__ ((always_inline))
+    {
+        const __m128d o = _mm_add_pd (_mm_mul_pd (c0, x), s1);
+        s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (c1, x), _mm_mul_pd (p1, o)), s2);
+        s2 = _mm_sub_pd (_mm_mul_pd (c2, x), _mm_mul_pd (p2, o));
+        return o;
+    };
+    const auto toFloat = [] (__m128d v) noexcept __attribute__ ((always_inline)) { return _mm_cvtps_pd (_mm_cvtpd_ps (v)); };
+    const auto select = [] (__m128d mask, __m128d yes, __m128d no) noexcept __attribute__ ((always_inline))
+    { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
+
+    const auto tick = [&] (int i) noexcept __attribute__ ((always_inline))
+    {
+        const __m128d x = _mm_set1_pd (static_cast<double> (mono[i]));
+        const __m128d y1 = toFloat (section (x, b00, b10, b20, a10, a20, s10, s20));
+        const __m128d y2 = toFloat (section (y1, b01, b11, b21, a11, a21, s11, s21));
+        const __m128d v = _mm_mul_pd (y2, y2);
+        en = _mm_add_pd (en, _mm_mul_pd (_mm_sub_pd (v, en), energyCoeff));
+        const __m128d e = _mm_add_pd (en, tiny);
+
+        const __m128d isBelow = _mm_cmpgt_pd (e, below), isAbove = _mm_cmpgt_pd (e, above);
+        __m128d target = _mm_and_pd (isBelow, capped); // 0 below, the cap above
+        const int between = _mm_movemask_pd (_mm_andnot_pd (isAbove, isBelow));
+        if (between != 0)
+        {
+            const __m128d betweenMask = _mm_andnot_pd (isAbove, isBelow);
+            __m128d cut;
+            if (vtc::fastmath::isNormalPair (e))
+            {
+                // level > threshold ? -min (0.8 (level - threshold), cap) : 0
+                const __m128d level = _mm_add_pd (_mm_mul_pd (ten, vtc::fastmath::log10Pair (e)), fullScale);
+                const __m128d over = _mm_mul_pd (eight, _mm_sub_pd (level, threshold));
+                cut = _mm_and_pd (_mm_cmpgt_pd (level, threshold), _mm_xor_pd (_mm_min_pd (maxCut, over), signBit));
+            }
+            else
+            {
+                alignas (16) double lanes[2];
+                _mm_store_pd (lanes, e);
+                cut = _mm_set_pd (b.targetAt (lanes[1]), a.targetAt (lanes[0]));
+            }
+            target = select (betweenMask, cut, target);
+        }
+
+        const __m128d t1 = _mm_mul_pd (target, fastShare);
+        ef = select (_mm_cmpgt_pd (ef, t1), _mm_add_pd (ef, _mm_mul_pd (_mm_sub_pd (t1, ef), fastAttack)),
+                     _mm_min_pd (t1, _mm_add_pd (ef, relFast))); // min (ef + rel, t1) as std::min picks
+        const __m128d t2 = _mm_mul_pd (target, slowShare);
+        es = select (_mm_cmpgt_pd (es, t2), _mm_add_pd (es, _mm_mul_pd (_mm_sub_pd (t2, es), slowAttack)),
+                     _mm_min_pd (t2, _mm_add_pd (es, relSlow)));
+
+        const __m128d total = _mm_add_pd (ef, es);
+        f10 = _mm_add_pd (f10, _mm_mul_pd (_mm_sub_pd (total, f10), c10));
+        f60 = _mm_add_pd (f60, _mm_mul_pd (_mm_sub_pd (total, f60), c60));
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+        tick (i);
+
+    alignas (16) double lo[2];
+    const auto store = [&] (__m128d v, double Dyn::*field) noexcept
+    {
+        _mm_store_pd (lo, v);
+        a.*field = lo[0];
+        b.*field = lo[1];
+    };
+    store (en, &Dyn::energy);
+    store (ef, &Dyn::envFast);
+    store (es, &Dyn::envSlow);
+    store (f10, &Dyn::follow10);
+    store (f60, &Dyn::follow60);
+    const auto storeState = [&] (__m128d v, int k, double vtc::Biquad::*field) noexcept
+    {
+        _mm_store_pd (lo, v);
+        a.detector[k].*field = lo[0];
+        b.detector[k].*field = lo[1];
+    };
+    storeState (s10, 0, &vtc::Biquad::s1);
+    storeState (s20, 0, &vtc::Biquad::s2);
+    storeState (s11, 1, &vtc::Biquad::s1);
+    storeState (s21, 1, &vtc::Biquad::s2);
+    a.finish (numSamples);
+    b.finish (numSamples);
+#endif
 }
 
 void Dyn::startLearning() noexcept

@@ -2,6 +2,7 @@
 
 #include "engine/Biquad.h"
 
+#include <cmath>
 #include <cstdint>
 
 // One band's dynamic detector and gain computer. Runs on the
@@ -79,6 +80,23 @@ struct Dyn
     // reduction in dB (<= 0), also stored in reductionDb.
     double process (const float* left, const float* right, int numSamples) noexcept;
 
+    // The detector's input sample: (left + right) / 2 rounded to single
+    // precision, a non-finite result taken as 0.
+    static float monoOf (float left, float right) noexcept
+    {
+        const auto mono = static_cast<float> ((static_cast<double> (left) + static_cast<double> (right)) * 0.5);
+        return std::isfinite (mono) ? mono : 0.0f; // the caller cleans its input; this keeps the detector sound on its own
+    }
+
+    // process() from the detector's input samples (monoOf of each left and
+    // right pair), for bands that share one input: the same result.
+    double processMono (const float* mono, int numSamples) noexcept;
+
+    // processMono on a and b from the same input, both bands in one pass
+    // (two lanes of each instruction when both are active and neither is
+    // learning): the same results to the bit as two processMono calls.
+    static void processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept;
+
     // Learning. startLearning clears the histogram and
     // sets the flag when not already learning. finishLearning: when the
     // histogram holds at least floor(3 sampleRate) counts, learning stops and
@@ -91,6 +109,13 @@ struct Dyn
     // as a level: k * 0.5 - 100 dB, not clamped.
     double percentileLevelDb() const noexcept;
     int64_t histogramTotal() const noexcept;
+
+private:
+    void updateBounds() noexcept;
+    void runSamples (const float* mono, int numSamples) noexcept;
+    double finish (int numSamples) noexcept;
+    // The gain computer's target for an energy e between the two bounds.
+    double targetAt (double e) const noexcept;
 };
 
 // Gain-computer threshold of a band: dthr + (0.5 - dsens) * 12 dB.

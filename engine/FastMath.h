@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 // Inline exp, exp2, sin, cos, cosh and log10 for the audio thread's
 // coefficient designs and dynamic detectors, which call them tens of times
 // per 16-sample sub-block while settings move. Each is a range reduction and
@@ -194,4 +198,71 @@ inline double log10 (double x) noexcept
     constexpr double log10of2 = 3.01029995663981195214e-01;
     return lnM * log10e + static_cast<double> (k) * log10of2;
 }
+#if defined(__SSE2__)
+// The constants of isNormalPair and log10Pair, each in both lanes.
+struct alignas (16) Log10PairConstants
+{
+    double v[20][2];
+};
+inline constexpr double log10PairConstant (int i) noexcept
+{
+    constexpr double c[20] = { 2.2250738585072014e-308, 1.7976931348623157e308, 0x1p52, 0.0 /* sqrt 2, below */, 0.5, 1023.0, 1.0,
+                               1.0 / 23.0, 1.0 / 21.0, 1.0 / 19.0, 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0,
+                               1.0 / 9.0, 1.0 / 7.0, 1.0 / 5.0, 1.0 / 3.0, 2.0, 4.34294481903251827651e-01 };
+    return i == 3 ? std::bit_cast<double> (0x3ff6a09e667f3bcdull) : c[i];
+}
+inline constexpr Log10PairConstants log10PairConstants = [] {
+    Log10PairConstants k {};
+    for (int i = 0; i < 20; ++i)
+        k.v[i][0] = k.v[i][1] = log10PairConstant (i);
+    return k;
+}();
+alignas (16) inline constexpr double log10Of2Pair[2] = { 3.01029995663981195214e-01, 3.01029995663981195214e-01 };
+
+// The table's address, hidden from the optimiser: each constant is then
+// used straight from memory (one instruction) instead of being built from a
+// scalar in two inside the callers' loops.
+inline const double (*log10PairTable() noexcept)[2]
+{
+    const double (*k)[2] = log10PairConstants.v;
+    asm ("" : "+r"(k));
+    return k;
+}
+
+// log10 of both lanes, each lane the same to the bit as log10 above, for
+// lanes that hold positive, finite, normal numbers (the caller checks with
+// isNormalPair and takes log10 lane by lane otherwise).
+inline bool isNormalPair (__m128d x) noexcept
+{
+    const auto k = log10PairTable();
+    const __m128d ok = _mm_and_pd (_mm_cmpge_pd (x, _mm_load_pd (k[0])), _mm_cmple_pd (x, _mm_load_pd (k[1])));
+    return _mm_movemask_pd (ok) == 3;
+}
+
+inline __m128d log10Pair (__m128d x) noexcept
+{
+    const auto k = log10PairTable();
+    const auto c = [k] (int i) noexcept { return _mm_load_pd (k[i]); };
+    const __m128i bits = _mm_castpd_si128 (x);
+    // The biased exponent as a double: its 11 bits put in the mantissa of 2^52.
+    const __m128i field = _mm_srli_epi64 (bits, 52);
+    const __m128d biased = _mm_sub_pd (_mm_castsi128_pd (_mm_or_si128 (field, _mm_castpd_si128 (c (2)))), c (2));
+    // m in [1, 2); above sqrt(2) it is halved and the exponent counted up.
+    const __m128d m1 = _mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi64x (0x000fffffffffffffll)),
+                                                       _mm_castpd_si128 (c (6))));
+    const __m128d big = _mm_cmpgt_pd (m1, c (3));
+    const __m128d m = _mm_or_pd (_mm_and_pd (big, _mm_mul_pd (m1, c (4))), _mm_andnot_pd (big, m1));
+    const __m128d e = _mm_add_pd (_mm_sub_pd (biased, c (5)), _mm_and_pd (big, c (6)));
+
+    const __m128d s = _mm_div_pd (_mm_sub_pd (m, c (6)), _mm_add_pd (m, c (6)));
+    const __m128d s2 = _mm_mul_pd (s, s);
+    __m128d p = c (7);
+#pragma GCC unroll 10
+    for (int i = 8; i <= 17; ++i)
+        p = _mm_add_pd (_mm_mul_pd (p, s2), c (i));
+    const __m128d twoS = _mm_mul_pd (c (18), s);
+    const __m128d lnM = _mm_add_pd (twoS, _mm_mul_pd (_mm_mul_pd (twoS, s2), p));
+    return _mm_add_pd (_mm_mul_pd (lnM, c (19)), _mm_mul_pd (e, _mm_load_pd (log10Of2Pair)));
+}
+#endif
 } // namespace vtc::fastmath

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -274,4 +276,110 @@ TEST (Dyn, ResetAndPrepare)
     EXPECT_TRUE (drv.d.learning);          // survives prepare
     EXPECT_EQ (drv.d.histogram[7], 3);     // survives prepare
     EXPECT_DOUBLE_EQ (drv.d.energyCoeff, 1.0 - std::exp (-1.0 / (0.004 * 96000.0)));
+}
+
+// Two bands run side by side must give exactly what each gives on its own:
+// every state and the reduction to the bit, while the level sweeps from
+// silence through the threshold window to far above it (so the exact-level
+// branch, the cap and both envelope directions are all taken), with a short
+// last sub-block, for detector pairs of every mode and different speeds and
+// thresholds.
+TEST (Dyn, TwoBandsInOnePassMatchEachOnItsOwnToTheBit)
+{
+    struct Case
+    {
+        int bandA, bandB;
+        double hzA, hzB, thrA, thrB, speedA, speedB;
+    };
+    const Case cases[] = {
+        { 2, 3, 700.0, 2500.0, -40.0, -35.0, 0.5, 0.5 },
+        { 0, 5, 80.0, 9000.0, -30.0, -50.0, 0.0, 1.0 },
+        { 1, 4, 300.0, 5000.0, -20.0, -45.0, 1.0, 0.2 },
+    };
+    for (const auto& c : cases)
+    {
+        brellin::Dyn pairA, pairB, soloA, soloB;
+        for (auto* d : { &pairA, &pairB, &soloA, &soloB })
+        {
+            d->prepare (48000.0);
+            d->maxReductionDb = 9.0;
+            d->active = true;
+        }
+        for (auto* d : { &pairA, &soloA })
+        {
+            d->applySpeed (c.speedA);
+            d->tune (c.bandA, c.hzA);
+            d->thresholdDb = c.thrA;
+        }
+        for (auto* d : { &pairB, &soloB })
+        {
+            d->applySpeed (c.speedB);
+            d->tune (c.bandB, c.hzB);
+            d->thresholdDb = c.thrB;
+        }
+
+        double deepest = 0.0;
+        const int total = 48000 + 5;
+        float mono[16];
+        for (int done = 0; done < total; done += 16)
+        {
+            const int n = std::min (16, total - done);
+            for (int i = 0; i < n; ++i)
+            {
+                // Silence, then a swell from -90 dB to +6 dB and back down.
+                const double t = static_cast<double> (done + i) / total;
+                const double db = t < 0.1 ? -200.0 : -90.0 + 96.0 * std::sin (kPi * (t - 0.1) / 0.9);
+                // Each band's own centre, so both detectors see the swell.
+                const double k = 2.0 * kPi * (done + i) / 48000.0;
+                mono[i] = static_cast<float> (std::pow (10.0, db / 20.0) * 0.5 * (std::sin (k * c.hzA) + std::sin (k * c.hzB)));
+            }
+            brellin::Dyn::processMonoPair (pairA, pairB, mono, n);
+            soloA.processMono (mono, n);
+            soloB.processMono (mono, n);
+            deepest = std::min (deepest, soloA.reductionDb);
+            for (const auto& [p, s] : { std::pair { &pairA, &soloA }, std::pair { &pairB, &soloB } })
+            {
+                ASSERT_EQ (p->reductionDb, s->reductionDb) << "at sample " << done;
+                ASSERT_EQ (p->energy, s->energy);
+                ASSERT_EQ (p->envFast, s->envFast);
+                ASSERT_EQ (p->envSlow, s->envSlow);
+                ASSERT_EQ (p->follow10, s->follow10);
+                ASSERT_EQ (p->follow60, s->follow60);
+                for (int k = 0; k < 2; ++k)
+                {
+                    ASSERT_EQ (p->detector[k].s1, s->detector[k].s1);
+                    ASSERT_EQ (p->detector[k].s2, s->detector[k].s2);
+                }
+            }
+        }
+        EXPECT_LT (deepest, -1.0); // the swell did cut
+    }
+}
+
+// processMono from the shared mono input is process() from left and right.
+TEST (Dyn, MonoInputGivesTheSameResultAsLeftAndRight)
+{
+    brellin::Dyn a, b;
+    for (auto* d : { &a, &b })
+    {
+        d->prepare (44100.0);
+        d->tune (3, 1000.0);
+        d->thresholdDb = -30.0;
+        d->maxReductionDb = 9.0;
+    }
+    float l[16], r[16], m[16];
+    for (int block = 0; block < 400; ++block)
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            const double t = (block * 16 + i) / 44100.0;
+            l[i] = static_cast<float> (0.3 * std::sin (2.0 * kPi * 1000.0 * t));
+            r[i] = static_cast<float> (0.2 * std::sin (2.0 * kPi * 1100.0 * t));
+            m[i] = brellin::Dyn::monoOf (l[i], r[i]);
+        }
+        ASSERT_EQ (a.process (l, r, 16), b.processMono (m, 16));
+    }
+    EXPECT_EQ (brellin::Dyn::monoOf (std::numeric_limits<float>::max(), std::numeric_limits<float>::max()),
+               std::numeric_limits<float>::max());
+    EXPECT_EQ (brellin::Dyn::monoOf (std::numeric_limits<float>::infinity(), 0.0f), 0.0f);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -94,3 +95,33 @@ TEST (FastMath, EdgesAndOutOfRangeArgumentsBehaveLikeTheLibrary)
         EXPECT_TRUE (std::isnan (e) ? std::isnan (l) : l == e);
     }
 }
+
+#if defined(__SSE2__)
+// The two-lane log10 of the dynamic detectors gives each lane exactly the
+// scalar function's value, over the whole normal range, at the powers of
+// two and on both sides of the sqrt(2) split of the mantissa.
+TEST (FastMath, PairedLog10IsTheScalarOneInEachLane)
+{
+    std::vector<double> xs = { 2.2250738585072014e-308, 1.7976931348623157e308, 1e-20, 1.0, 2.0, 0.5, 10.0, 1e-12 };
+    const double root2 = std::bit_cast<double> (0x3ff6a09e667f3bcdull);
+    for (int e = -1000; e <= 1000; e += 37)
+        for (double m : { 1.0, std::nextafter (root2, 0.0), root2, std::nextafter (root2, 2.0), std::nextafter (2.0, 0.0) })
+            xs.push_back (std::ldexp (m, e));
+    std::mt19937_64 rng (5);
+    std::uniform_real_distribution<double> exponent (-1020.0, 1020.0);
+    for (int i = 0; i < 100000; ++i)
+        xs.push_back (std::pow (2.0, exponent (rng)));
+
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+    {
+        const __m128d x = _mm_set_pd (xs[i + 1], xs[i]);
+        ASSERT_TRUE (vtc::fastmath::isNormalPair (x));
+        alignas (16) double out[2];
+        _mm_store_pd (out, vtc::fastmath::log10Pair (x));
+        ASSERT_EQ (out[0], vtc::fastmath::log10 (xs[i])) << xs[i];
+        ASSERT_EQ (out[1], vtc::fastmath::log10 (xs[i + 1])) << xs[i + 1];
+    }
+    for (double bad : { 0.0, -1.0, 1e-310, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
+        EXPECT_FALSE (vtc::fastmath::isNormalPair (_mm_set_pd (1.0, bad))) << bad;
+}
+#endif
