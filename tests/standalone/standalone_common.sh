@@ -9,7 +9,9 @@ export HOME="$work/home"
 # One fixed server name: JACK's shared registry holds a few servers at most
 # and frees a dead server's entry only when a server of the same name starts,
 # so a name per run would fill it with the leftovers of killed runs.
-export JACK_DEFAULT_SERVER="vantic_e2e"
+# VANTIC_E2E_JACK_SERVER names another, for a second whole run of the suite on
+# the same machine at the same time.
+export JACK_DEFAULT_SERVER="${VANTIC_E2E_JACK_SERVER:-vantic_e2e}"
 mkdir -p "$HOME/.config"
 settings="$HOME/.config/Tolvik Brellin EQ.settings"
 
