@@ -276,7 +276,9 @@ TEST_F (EditorStartup, InsightsAskedForDuringStartupStartOnceWhenItEnds)
         EXPECT_FALSE (editor->insightsPending);
         EXPECT_EQ (proc.insightsOn(), ! cancel);
         if (! cancel)
+        {
             EXPECT_EQ (switchedOnAt, ticks) << "switched on by the tick that finishes the start-up";
+        }
         proc.apvts.state.setProperty ("insights", false, nullptr);
         proc.listenStartRequest.store (false);
     }

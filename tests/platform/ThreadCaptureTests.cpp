@@ -52,7 +52,7 @@ __attribute__ ((noinline, optimize ("no-omit-frame-pointer"))) int vanticCapture
 
 void vanticCaptureChain (std::atomic<bool>& stop)
 {
-    static volatile int sink = 0;
+    [[maybe_unused]] static volatile int sink = 0;   // keeps the calls from being folded away
     sink = vanticCaptureOuter (stop);
 }
 
