@@ -285,20 +285,22 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples) no
     __m128d en = pair (&Dyn::energy), ef = pair (&Dyn::envFast), es = pair (&Dyn::envSlow);
     __m128d f10 = pair (&Dyn::follow10), f60 = pair (&Dyn::follow60);
 
+    // These helpers are forced inline and have no noexcept: GCC and clang
+    // disagree on where it goes beside the attribute.
     // TDF-II section on both lanes, as vtc::Biquad::process.
     const auto section = [] (__m128d x, __m128d c0, __m128d c1, __m128d c2, __m128d p1, __m128d p2, __m128d& s1,
-                             __m128d& s2) noexcept __attribute__ ((always_inline))
+                             __m128d& s2) __attribute__ ((always_inline))
     {
         const __m128d o = _mm_add_pd (_mm_mul_pd (c0, x), s1);
         s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (c1, x), _mm_mul_pd (p1, o)), s2);
         s2 = _mm_sub_pd (_mm_mul_pd (c2, x), _mm_mul_pd (p2, o));
         return o;
     };
-    const auto toFloat = [] (__m128d v) noexcept __attribute__ ((always_inline)) { return _mm_cvtps_pd (_mm_cvtpd_ps (v)); };
-    const auto select = [] (__m128d mask, __m128d yes, __m128d no) noexcept __attribute__ ((always_inline))
+    const auto toFloat = [] (__m128d v) __attribute__ ((always_inline)) { return _mm_cvtps_pd (_mm_cvtpd_ps (v)); };
+    const auto select = [] (__m128d mask, __m128d yes, __m128d no) __attribute__ ((always_inline))
     { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
 
-    const auto tick = [&] (int i) noexcept __attribute__ ((always_inline))
+    const auto tick = [&] (int i) __attribute__ ((always_inline))
     {
         const __m128d x = _mm_set1_pd (static_cast<double> (mono[i]));
         const __m128d y1 = toFloat (section (x, b00, b10, b20, a10, a20, s10, s20));
