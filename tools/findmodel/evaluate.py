@@ -287,7 +287,7 @@ def main():
              "Material (`material.py`, `recordings.py`, `drums.py`): whole mixes are 22 s excerpts of the tracks "
              "of a minute or more in the game-music packages (wesnoth-music, warzone2100-music, supertux-data, "
              "xmoto-data, openclonk-data, lincity-ng-data, flare-game, megaglest-data, extremetuxracer-data, "
-             "frozen-bubble-data; neverball-data, boswars-data and pingus-data hold no recorded track that long, or only tracker modules; a third of the tracks held out whole), finished at several levels and some "
+             "frozen-bubble-data; neverball-data, boswars-data and pingus-data hold no recorded track that long, or only tracker modules; a third of the tracks held out whole, three excerpts of each of the others), finished at several levels and some "
              "through a limiter, plus some generated mixes and noise beds for training. Snare and Drum Bus takes "
              "are sequenced from the recorded hits of hydrogen-drumkits and sonic-pi-samples (three kits held "
              "out whole). Vocal, Guitar, Bass, Keys and Reverb are generated MIDI parts rendered dry by "
@@ -296,12 +296,15 @@ def main():
              "rings and build-ups. Training copies carry narrow resonances (+5 to +15 dB, Q 4 to 12) and broad "
              "build-ups (+3 to +9 dB, Q 0.7 to 2), half of them at random frequencies and half where they "
              "typically arise for the focus (the vocal range, a kick's low end, a cymbal's top), some only on and "
-             "off; recordings also carry a moderate ring (+4 to +9 dB). Labels (`train.py`): a candidate within "
+             "off; every training source also has a copy with a moderate ring (+4 to +9 dB) and one with a moderate "
+             "build-up (+3 to +8 dB), and recordings and played parts a second moderate ring. Labels (`train.py`): a candidate within "
              "a sixth of an octave (narrow pass) or a third (broad pass) of an injected problem of its own width "
              "is positive; a candidate of a clean take, one more than two thirds of an octave from every "
              "injection, or one near a problem of the other width only, is negative. A clean take's candidates "
              "are negatives whatever the take's own resonances: the model is asked to stay quiet on finished "
-             "music, and weighs them more (recordings most, and most of all those tree 0 alone ranks highest).",
+             "music, and weighs them more (recordings most, and most of all those tree 0 alone ranks highest). "
+             "Positives of a moderate problem (+9 dB or less, every build-up among them) weigh %.1f times."
+             % train.MODERATE_WEIGHT,
              ""]
     lines += ["| group | method | ring +9 dB | ring +6 dB | build-up +6 dB | false alarms |",
               "|---|---|---|---|---|---|"]
