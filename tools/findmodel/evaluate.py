@@ -139,6 +139,21 @@ def confirmed(path, slot):
     return before >= 3.0 and before - after >= 1.0 and after >= -1.0, before, after
 
 
+QUIET_DB = 40.0
+_spectra = {}
+
+
+def quiet_at(clean_path, hz):
+    """Whether the clean take's long-term level at a frequency is more than
+    QUIET_DB below its loudest band: a bell there has next to nothing to
+    boost."""
+    if clean_path not in _spectra:
+        _spectra[clean_path] = spectrum(clean_path)
+    grid, level = _spectra[clean_path]
+    i = int(np.argmin(np.abs(np.log2(grid / hz))))
+    return bool(level[i] < np.max(level) - QUIET_DB)
+
+
 def load_trees(path):
     nodes, starts = tree_table.read_table(path)
     return [nodes[starts[t]:starts[t + 1]] for t in range(tree_table.TREE_COUNT)]
@@ -160,6 +175,12 @@ def main():
 
     tally = [{m: {v: [0, 0] for v in VARIANTS} for m in methods} for _ in GROUP_NAMES]
     bands = [[{v: [0, 0] for v in VARIANTS[:3]} for _ in BANDS] for _ in GROUP_NAMES]
+    # The candidate ceiling: an injection with any candidate of the finder
+    # within a sixth of an octave, before the model ranks them.
+    ceiling = [[{v: [0, 0] for v in VARIANTS[:3]} for _ in BANDS] for _ in GROUP_NAMES]
+    # Injections without a candidate: [all, those where the clean take is
+    # more than QUIET_DB below its loudest band, with nothing there to ring].
+    uncovered = [[0, 0] for _ in GROUP_NAMES]
     misses = [[] for _ in GROUP_NAMES]
     alarms = [[0, 0] for _ in GROUP_NAMES]   # strong first slots on clean takes: [all, confirmed real peaks]
     alarm_notes = []
@@ -224,6 +245,13 @@ def main():
             bands[group][b][variant][1] += 1
             hit = detected(found, item["injections"])
             bands[group][b][variant][0] += hit
+            ceiling[group][b][variant][1] += 1
+            covered = detected([(c[0], False) for c in cands], item["injections"])
+            ceiling[group][b][variant][0] += covered
+            if not covered:
+                uncovered[group][0] += 1
+                uncovered[group][1] += quiet_at(os.path.join(work, item["path"].rsplit(".", 2)[0] + ".clean.wav"),
+                                                item["injections"][0]["hz"])
             if not hit:
                 misses[group].append((VARIANTS.index(variant), -item["injections"][0]["gainDb"], item, found))
 
@@ -259,7 +287,7 @@ def main():
              "Material (`material.py`, `recordings.py`, `drums.py`): whole mixes are 22 s excerpts of the tracks "
              "of a minute or more in the game-music packages (wesnoth-music, warzone2100-music, supertux-data, "
              "xmoto-data, openclonk-data, lincity-ng-data, flare-game, megaglest-data, extremetuxracer-data, "
-             "frozen-bubble-data; neverball-data, boswars-data and pingus-data hold no recorded track that long, or only tracker modules; a third of the tracks held out whole), finished at several levels and some "
+             "frozen-bubble-data; neverball-data, boswars-data and pingus-data hold no recorded track that long, or only tracker modules; a third of the tracks held out whole, three excerpts of each of the others), finished at several levels and some "
              "through a limiter, plus some generated mixes and noise beds for training. Snare and Drum Bus takes "
              "are sequenced from the recorded hits of hydrogen-drumkits and sonic-pi-samples (three kits held "
              "out whole). Vocal, Guitar, Bass, Keys and Reverb are generated MIDI parts rendered dry by "
@@ -268,12 +296,15 @@ def main():
              "rings and build-ups. Training copies carry narrow resonances (+5 to +15 dB, Q 4 to 12) and broad "
              "build-ups (+3 to +9 dB, Q 0.7 to 2), half of them at random frequencies and half where they "
              "typically arise for the focus (the vocal range, a kick's low end, a cymbal's top), some only on and "
-             "off; recordings also carry a moderate ring (+4 to +9 dB). Labels (`train.py`): a candidate within "
+             "off; every training source also has a copy with a moderate ring (+4 to +9 dB) and one with a moderate "
+             "build-up (+3 to +8 dB), and recordings and played parts a second moderate ring. Labels (`train.py`): a candidate within "
              "a sixth of an octave (narrow pass) or a third (broad pass) of an injected problem of its own width "
              "is positive; a candidate of a clean take, one more than two thirds of an octave from every "
              "injection, or one near a problem of the other width only, is negative. A clean take's candidates "
              "are negatives whatever the take's own resonances: the model is asked to stay quiet on finished "
-             "music, and weighs them more (recordings most, and most of all those tree 0 alone ranks highest).",
+             "music, and weighs them more (recordings most, and most of all those tree 0 alone ranks highest). "
+             "Positives of a moderate problem (+9 dB or less, every build-up among them) weigh %.1f times."
+             % train.MODERATE_WEIGHT,
              ""]
     lines += ["| group | method | ring +9 dB | ring +6 dB | build-up +6 dB | false alarms |",
               "|---|---|---|---|---|---|"]
@@ -321,6 +352,31 @@ def main():
             t = bands[g][b]
             lines.append("| %s | %s | %s | %s | %s |" % (name if b == 0 else "", band, pct(t["narrow9"]),
                                                          pct(t["narrow6"]), pct(t["broad6"])))
+
+    lines += ["", "## Candidate ceiling", "",
+              "An injection the finder offers no candidate for, within a sixth of an octave, cannot be found by "
+              "any model: its share bounds every table. Each cell: the share of held-out injections with such a "
+              "candidate, and beside it the trained model's detection on the same listens.", "",
+              "| group | band | ring +9 dB | ring +6 dB | build-up +6 dB |", "|---|---|---|---|---|"]
+
+    def summed(cells):
+        return {v: [sum(c[v][0] for c in cells), sum(c[v][1] for c in cells)] for v in VARIANTS[:3]}
+
+    def ceiling_row(name, band, c, d):
+        return "| %s | %s | %s | %s | %s |" % (name, band, *("%s; model %s" % (pct(c[v]), pct(d[v]))
+                                                              for v in VARIANTS[:3]))
+    for g, name in enumerate(GROUP_NAMES):
+        lines.append(ceiling_row(name, "all", summed(ceiling[g]), summed(bands[g])))
+        for b, (band, _, _) in enumerate(BANDS):
+            lines.append(ceiling_row("", band, ceiling[g][b], bands[g][b]))
+    lines.append(ceiling_row("every group", "all", summed([c for g in ceiling for c in g]),
+                             summed([c for g in bands for c in g])))
+    lines += ["", "Injections the finder offers no candidate for, and how many of them sit where the clean take is "
+              "more than %.0f dB below its loudest band (1/24 octave, long-term), with next to nothing for the bell "
+              "to boost:" % QUIET_DB, ""]
+    lines += ["- %s: %d of %d injections without a candidate, %d of them where the take is that quiet"
+              % (name, uncovered[g][0], sum(summed(ceiling[g])[v][1] for v in VARIANTS[:3]), uncovered[g][1])
+              for g, name in enumerate(GROUP_NAMES)]
 
     lines += ["", "## Five worst misses per group (trained model)", "",
               "The largest injections not found, with what the three slots showed instead.", ""]

@@ -33,8 +33,12 @@ SOUNDFONTS = ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/Mus
 TEST_TRACKS = 40            # held-out recordings for Mix
 # (training, held-out) sources of the generated and sequenced foci; each
 # focus group holds out at least 40 sources.
-PARTS = {"Vocal": (16, 40), "Guitar": (8, 14), "Snare": (10, 20), "Reverb": (8, 13), "Bass": (16, 40),
-         "Drum Bus": (10, 20), "Keys": (8, 13)}
+PARTS = {"Vocal": (40, 40), "Guitar": (20, 14), "Snare": (24, 20), "Reverb": (16, 13), "Bass": (40, 40),
+         "Drum Bus": (24, 20), "Keys": (20, 13)}
+# Excerpts cut from each training recording (at different places), and the
+# generated training mixes.
+TRAIN_EXCERPTS = 3
+GENERATED_MIXES = 12
 # Drum kits held out whole (Snare and Drum Bus are measured on these only),
 # and the percussion-only kits, which play in training drum busses only.
 HELD_OUT_KITS = ["ForzeeStereo", "Millo_MultiLayered3", "The Black Pearl 1.0"]
@@ -467,10 +471,15 @@ def variants(rng, split, kind, focus):
         # mixing slip (a boomy room, a resonant body).
         out.append(("inj3", [narrow(rng, at(), q=(12, 40))]))
         out.append(("inj4", [broad(rng, at(), gains=(9, 18))]))
-    elif kind == "recording":
+    else:
         # Real music holds the hardest cases: a moderate ring (+4 to +9 dB)
-        # among the music's own peaks.
+        # among the music's own peaks; a played part carries one too.
         out.append(("inj3", [narrow(rng, at(), gain=float(rng.uniform(4, 9)))]))
+    # The problems a user most needs pointed out are the moderate ones: every
+    # source also has a copy with a moderate ring and one with a moderate
+    # build-up.
+    out.append(("mod1", [narrow(rng, at(), gain=float(rng.uniform(4, 9)))]))
+    out.append(("mod2", [broad(rng, at(), gain=float(rng.uniform(3, 8)))]))
     return out
 
 
@@ -533,10 +542,15 @@ def jobs(work, scale=1.0):
         add("Mix", "test", "recording", recording=t)
     for t in subset(train_tracks, n(len(train_tracks))):
         add("Mix", "train", "recording", recording=t)
-    for i in range(n(6)):
+    for i in range(n(GENERATED_MIXES)):
         add("Mix", "train", "music", kit=train_kits[i % len(train_kits)] if i % 2 else None)
     for _ in range(n(2)):
         add("Mix", "train", "noise")
+    # Further excerpts of the training recordings come after every other
+    # source, so that adding them leaves the earlier sources' seeds as they were.
+    for _ in range(TRAIN_EXCERPTS - 1):
+        for t in subset(train_tracks, n(len(train_tracks))):
+            add("Mix", "train", "recording", recording=t)
 
     for focus in FOCI[1:]:
         train, test = PARTS[focus]

@@ -48,6 +48,11 @@ CLEAN_WEIGHT = {"recording": 3.0, "kit": 2.0}
 CLEAN_WEIGHT_OTHER = 1.5
 HARD = 2.0
 HARD_MARGIN = 0.0764761
+# Positives of a moderate problem (at most +9 dB, every build-up among them)
+# weigh more: a loud ring stands out to any ranking, a moderate one is where
+# the trees earn their place.
+MODERATE_DB = 9.0
+MODERATE_WEIGHT = 2.5
 NEAR = {False: 1.0 / 6.0, True: 1.0 / 3.0}   # by pass: broad or not
 FAR = 2.0 / 3.0
 
@@ -65,8 +70,15 @@ def label(hz, broad, injections):
     return 0 if min(abs(math.log2(hz / i["hz"])) for i in injections) > FAR else None
 
 
+def matched_gain(hz, broad, injections):
+    """The gain of the weakest injection a positive candidate is matched to."""
+    kind = "broad" if broad else "narrow"
+    return min(i["gainDb"] for i in injections
+               if i["kind"] == kind and abs(math.log2(hz / i["hz"])) <= NEAR[broad])
+
+
 def dataset(work, items):
-    X, y, origin, clean = [], [], [], []
+    X, y, origin, clean, gain = [], [], [], [], []
     for item in items:
         for hz, broad, x, _ in probe_runs.read_features(work, item):
             l = label(hz, broad, item["injections"])
@@ -75,16 +87,20 @@ def dataset(work, items):
                 y.append(l)
                 origin.append(item["focus"])
                 clean.append(item["kind"] if not item["injections"] else None)
+                gain.append(matched_gain(hz, broad, item["injections"]) if l == 1 else 0.0)
     X = np.array(X, dtype=np.float32).reshape(-1, tree_table.FEATURE_COUNT)
     dataset.clean = clean
+    dataset.gain = gain
     return X, np.array(y), origin
 
 
-def weights(clean, margins):
+def weights(clean, gain, y, margins):
     w = np.ones(len(clean))
     for i, kind in enumerate(clean):
         if kind is not None:
             w[i] = CLEAN_WEIGHT.get(kind, CLEAN_WEIGHT_OTHER) * (HARD if margins[i] >= HARD_MARGIN else 1.0)
+        elif y[i] == 1 and gain[i] <= MODERATE_DB:
+            w[i] = MODERATE_WEIGHT
     return w
 
 
@@ -99,7 +115,7 @@ def main():
     X, y, origin = dataset(work, items)
     tree0 = tree_table.tree_zero(table)
     start = start_margins(tree0, X)
-    data = xgb.DMatrix(X, label=y, base_margin=start, weight=weights(dataset.clean, start))
+    data = xgb.DMatrix(X, label=y, base_margin=start, weight=weights(dataset.clean, dataset.gain, y, start))
     booster = xgb.train(PARAMS, data, num_boost_round=ROUNDS, evals=[(data, "train")], verbose_eval=50)
     booster.save_model(os.path.join(work, "model.json"))
     print("trained on %d candidates (%d positive) from %d files" % (len(y), int(y.sum()), len(items)))
