@@ -39,7 +39,7 @@ TEST_F (EditorDiagnostics, ClicksAreMarkedOnlyWhileTheTraceWrites)
     editor->clickLog.mouseDown (press (editor->hpfKey, { 3, 4 }, 1));
     editor->clickLog.mouseDown (press (editor->content, { 30.5f, 40.9f }, 1));
 
-    const auto lines = juce::StringArray::fromLines (trace.text().trim());
+    const auto lines = trace.marks();
     ASSERT_EQ (lines.size(), 3) << trace.text();
     EXPECT_TRUE (lines[0].endsWith ("click (double): LMID gain at 412, 96")) << lines[0];
     EXPECT_TRUE (lines[1].contains ("click: HPF in: the brellin's high-pass key at ")) << lines[1];
@@ -110,7 +110,7 @@ TEST (EditorTeardown, ClearsTheProcessorsFlagsAndTheHookAndMarksItsEndLast)
     EXPECT_FALSE (proc.compareOn.load());
     EXPECT_FALSE (static_cast<bool> (tolvikui::diagMark));
 
-    const auto lines = juce::StringArray::fromLines (trace.text().trim());
+    const auto lines = trace.marks();
     ASSERT_GE (lines.size(), 3);
     EXPECT_TRUE (lines[0].endsWith ("editor: tooltip shown"));
     EXPECT_TRUE (lines[lines.size() - 2].endsWith ("editor: closed")) << trace.text();

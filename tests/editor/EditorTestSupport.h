@@ -31,26 +31,56 @@ namespace editortest
 {
 // A stream the trace writes to while the test reads what it wrote. The trace
 // owns the stream; the test keeps a pointer for as long as the trace lives.
+// The trace writes from any thread that marks (the analysis worker among
+// them) and the test reads on its own, so both sides hold the stream's lock.
 struct TraceCapture
 {
+    struct LockedStream final : juce::OutputStream
+    {
+        void flush() override {}
+        bool setPosition (juce::int64) override { return false; }
+        juce::int64 getPosition() override
+        {
+            const juce::ScopedLock sl (lock);
+            return (juce::int64) memory.getDataSize();
+        }
+        bool write (const void* data, size_t size) override
+        {
+            const juce::ScopedLock sl (lock);
+            return memory.write (data, size);
+        }
+        juce::String text() const
+        {
+            const juce::ScopedLock sl (lock);
+            return memory.toString();
+        }
+        juce::CriticalSection lock;
+        juce::MemoryOutputStream memory;
+    };
+
     explicit TraceCapture (VanticAudioProcessor& p)
     {
-        auto s = std::make_unique<juce::MemoryOutputStream>();
+        auto s = std::make_unique<LockedStream>();
         stream = s.get();
         p.trace->attachOutput (std::move (s));
     }
-    juce::String text() const { return stream->toString(); }
-    // The marks written so far, without their time stamps.
+    juce::String text() const { return stream->text(); }
+    // The marks written so far, without their time stamps. The analysis
+    // worker's own marks ("worker: ...", a first frame or a slow one) land
+    // whenever its thread gets there, so they are left out: the tests hold
+    // the order of what the message and audio threads mark.
     juce::StringArray marks() const
     {
         juce::StringArray lines;
         lines.addLines (text());
         lines.removeEmptyStrings();
-        for (auto& line : lines)
-            line = line.fromFirstOccurrenceOf (" ms  ", false, false);
-        return lines;
+        juce::StringArray result;
+        for (const auto& line : lines)
+            if (auto mark = line.fromFirstOccurrenceOf (" ms  ", false, false); ! mark.startsWith ("worker: "))
+                result.add (mark);
+        return result;
     }
-    juce::MemoryOutputStream* stream;
+    LockedStream* stream;
 };
 
 inline std::unique_ptr<VanticAudioProcessorEditor> makeEditor (VanticAudioProcessor& p)
