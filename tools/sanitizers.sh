@@ -45,9 +45,10 @@ for step in "${steps[@]}"; do
     asan)
         echo "== sanitizers: address + undefined behaviour (build-asan/)"
         configure build-asan address,undefined
-        # Everything, so every test ctest knows (tools' self-tests too) has
-        # its executable.
-        cmake --build build-asan -j "$jobs"
+        # What ctest runs: the tests, the host suite (which builds the VST3),
+        # the standalone and the probe tool (its self-test). The benchmarks
+        # run in the plain build only.
+        cmake --build build-asan -j "$jobs" --target vantic_tests vantic_host_check VanticEQ_Standalone vantic-probe
         export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
         export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
