@@ -5,6 +5,7 @@
 // its own undo step when a knob is turned next. Also writes PNGs of the
 // Insights states and the menus at width 1000.
 #include "ActionsTestSupport.h"
+#include "insights/InsightsTexts.h"
 
 namespace
 {
@@ -199,7 +200,7 @@ TEST_F (EditorActionsWindow, ScreenshotsOfTheInsightsStatesAndMenus)
     {
         auto v = bell (hz, gain);
         v.kind = kind;
-        v.title = "A ring around " + juce::String (hz, 0) + " Hz";
+        v.title = "A ring around " + vtc::hzText (hz);   // as the finders write it
         v.text = "This area stands out in most of the listen.";
         v.move = "Try a cut of " + juce::String (-gain, 1) + " dB here.";
         v.strength = 1;
