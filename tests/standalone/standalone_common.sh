@@ -98,7 +98,12 @@ start_app() {   # [command prefix...]
 quit_app() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
-    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    # A sanitizer build's exit (its leak check included) is slow, and on a
+    # loaded machine once took over 10 s: it gets 30 s, and a slow one is
+    # reported.
+    local tenths=0
+    while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -lt 300 ]; do sleep 0.1; tenths=$((tenths + 1)); done
     kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit $1"
+    if [ "$tenths" -gt 50 ]; then echo "slow quit $1: $((tenths / 10)) s"; fi
     wait "$app_pid" || fail "the application exited with an error $1"
 }
