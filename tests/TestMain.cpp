@@ -4,7 +4,7 @@
 // ending the process.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
-#include <cstdlib>
+#include "DesktopFirst.h"
 #include <X11/Xlib.h>
 
 namespace
@@ -17,12 +17,6 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     XSetErrorHandler (ignoreXErrors);
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    // JUCE's desktop asks gsettings for the theme when it is first made, with
-    // a fork whose child allocates before it execs. Made later, from a test
-    // whose threads are running, a sanitizer's allocator lock held by one of
-    // them at the fork leaves that child spinning for ever after the test
-    // ends. Made here, the process has one thread.
-    if (const auto* display = std::getenv ("DISPLAY"); display != nullptr && *display != 0)
-        juce::Desktop::getInstance();
+    vantictest::makeDesktopWhileSingleThreaded();
     return RUN_ALL_TESTS();
 }

@@ -99,7 +99,7 @@ quit_app() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
     # A sanitizer build's exit (its leak check included) is slow, and on a
-    # loaded machine once took over 10 s: it gets 30 s, and a slow one is
+    # loaded machine one once stayed up over 10 s: it gets 30 s, and a slow one is
     # reported.
     local tenths=0
     while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -lt 300 ]; do sleep 0.1; tenths=$((tenths + 1)); done
