@@ -683,8 +683,15 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
         return freqSeenLog2[k];
     };
 
+    // The sections that need a new design this sub-block are collected first
+    // and designed together below (index into `designs`, or -1).
+    designs.clear();
+    int mainDesign[6], dynDesign[6];
+    bool gainStillMoving[6] {};
+
     for (int b = 0; b < 6; ++b)
     {
+        dynDesign[b] = -1;
         auto& fs = bandSmooth[b][0];
         auto& gs = bandSmooth[b][1];
         auto& ws = bandSmooth[b][2];
@@ -730,26 +737,14 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
             bandOnSeen[b] = onNow;
         }
 
-        // 5. Main section.
+        // 5. Main section (designed below with the others).
         double bandHz = -1.0; // 2^frequency, worked out once when a design needs it
+        mainDesign[b] = -1;
         if (onChanged || fMoving || wMoving || gMoving)
         {
             bandHz = std::exp2 (fs.current);
-            const auto c = brellin::bandCoeffsHz (b, sr, bandHz, gs.current, ws.current);
-            // A gain gliding through 0 dB can land inside the design's
-            // identity window (|gain| < 1e-4 dB) for a single short sub-block.
-            // Run as the identity there, the section would shift its states
-            // (s1 <- s2, s2 <- 0), and the next near-0 dB design, whose poles
-            // sit close to z = 1 at low frequencies and high rates, would
-            // start from states that are not its own and kick. So the
-            // identity is taken only once the gain has settled; while it
-            // still moves, the section keeps its last design for that
-            // sub-block.
-            if (! (gs.isMoving() && isIdentity (c)))
-            {
-                bandFilters[b][0].c = c;
-                bandFilters[b][1].c = c;
-            }
+            mainDesign[b] = designs.addBand (b, bandHz, gs.current, ws.current);
+            gainStillMoving[b] = gs.isMoving();
         }
 
         // 6. Dynamic section.
@@ -761,9 +756,7 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
             {
                 if (bandHz < 0.0)
                     bandHz = std::exp2 (fs.current);
-                const auto c = brellin::bandCoeffsHz (b, sr, bandHz, -9.0, ws.current);
-                dynFilters[b][0].c = c;
-                dynFilters[b][1].c = c;
+                dynDesign[b] = designs.addBand (b, bandHz, -9.0, ws.current);
             }
             dynActive[b] = true;
             blendTarget = static_cast<float> (brellin::dynBlendTarget (dynGainDb[b].load (std::memory_order_relaxed)));
@@ -794,25 +787,62 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     }
 
     // 8, 9. Pass filters.
-    const auto followPass = [&] (vtc::Smoother& s, int hzIdx, float fallbackHz, vtc::Biquad* slots, bool highPass)
+    const auto followPass = [&] (vtc::Smoother& s, int hzIdx, float fallbackHz, bool highPass)
     {
         setTarget (s, freqLog2 (hzIdx == hpFreq ? 6 : 7, rawOr (rawParams[(size_t) hzIdx], fallbackHz)));
         if (force)
             s.current = s.target;
         const bool moving = s.isMoving();
         s.step (numSamples);
-        if (force || moving)
-        {
-            const double f = vtc::fastmath::exp2 (s.current);
-            const auto c = highPass ? brellin::highPassCoeffs (sr, f) : brellin::lowPassCoeffs (sr, f);
-            slots[0].c = c;
-            slots[1].c = c;
-            slots[2].c = vtc::Coeffs {};
-            slots[3].c = vtc::Coeffs {};
-        }
+        if (! (force || moving))
+            return -1;
+        const double f = vtc::fastmath::exp2 (s.current);
+        return highPass ? designs.addHighPass (f) : designs.addLowPass (f);
     };
-    followPass (hpSmooth, hpFreq, 75.0f, hpFilters, true);
-    followPass (lpSmooth, lpFreq, 18000.0f, lpFilters, false);
+    const int hpDesign = followPass (hpSmooth, hpFreq, 75.0f, true);
+    const int lpDesign = followPass (lpSmooth, lpFreq, 18000.0f, false);
+
+    if (designs.size() == 0)
+        return;
+    designs.run (sr);
+
+    for (int b = 0; b < 6; ++b)
+    {
+        if (mainDesign[b] >= 0)
+        {
+            const auto& c = designs.result (mainDesign[b]);
+            // A gain gliding through 0 dB can land inside the design's
+            // identity window (|gain| < 1e-4 dB) for a single short sub-block.
+            // Run as the identity there, the section would shift its states
+            // (s1 <- s2, s2 <- 0), and the next near-0 dB design, whose poles
+            // sit close to z = 1 at low frequencies and high rates, would
+            // start from states that are not its own and kick. So the
+            // identity is taken only once the gain has settled; while it
+            // still moves, the section keeps its last design for that
+            // sub-block.
+            if (! (gainStillMoving[b] && isIdentity (c)))
+            {
+                bandFilters[b][0].c = c;
+                bandFilters[b][1].c = c;
+            }
+        }
+        if (dynDesign[b] >= 0)
+        {
+            dynFilters[b][0].c = designs.result (dynDesign[b]);
+            dynFilters[b][1].c = designs.result (dynDesign[b]);
+        }
+    }
+    const auto setPass = [this] (int index, vtc::Biquad* slots)
+    {
+        if (index < 0)
+            return;
+        slots[0].c = designs.result (index);
+        slots[1].c = designs.result (index);
+        slots[2].c = vtc::Coeffs {};
+        slots[3].c = vtc::Coeffs {};
+    };
+    setPass (hpDesign, hpFilters);
+    setPass (lpDesign, lpFilters);
 }
 
 //==============================================================================

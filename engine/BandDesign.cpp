@@ -18,15 +18,6 @@ const BandSpec& row (int band) noexcept
 {
     return spec (std::clamp (band, 0, numBands - 1));
 }
-
-double clampHz (const BandSpec& r, double hz) noexcept
-{
-    // Written out rather than std::clamp so that a NaN frequency lands on the
-    // lowest detent instead of passing through.
-    if (! (hz >= r.detents[0])) return r.detents[0];
-    if (hz > r.detents[6]) return r.detents[6];
-    return hz;
-}
 } // namespace
 
 vtc::Coeffs matchedDesign (const MatchedSpec& m) noexcept
@@ -118,7 +109,7 @@ double qFromBandwidth (double bwOct) noexcept
 ShelfCorner shelfCorner (int band, double hz, double gainDb, double width) noexcept
 {
     const auto& r = row (band);
-    return shelfCornerOf (r, clampHz (r, hz), gainDb, width);
+    return shelfCornerOf (r, clampToDetents (r, hz), gainDb, width);
 }
 
 // Flattened: the helpers above and the matched design are inlined into it,
@@ -126,7 +117,7 @@ ShelfCorner shelfCorner (int band, double hz, double gainDb, double width) noexc
 [[gnu::flatten]] vtc::Coeffs bandCoeffsHz (int band, double sampleRate, double hz, double gainDb, double width) noexcept
 {
     const auto& r = row (band);
-    const double f = clampHz (r, hz);
+    const double f = clampToDetents (r, hz);
 
     if (! (std::abs (gainDb) >= 1e-4)) // also a NaN gain: the identity
         return {};

@@ -21,4 +21,16 @@ inline constexpr int numBands = 6;
 
 // Row of band index 0..5; an index outside that range is clamped.
 const BandSpec& spec (int band) noexcept;
+
+// A frequency held to the row's first and last detents. Written out rather
+// than std::clamp so that a NaN frequency lands on the lowest detent instead
+// of passing through.
+inline double clampToDetents (const BandSpec& r, double hz) noexcept
+{
+    if (! (hz >= r.detents[0]))
+        return r.detents[0];
+    if (hz > r.detents[6])
+        return r.detents[6];
+    return hz;
+}
 } // namespace brellin

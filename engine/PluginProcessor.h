@@ -6,6 +6,7 @@
 #include "diagnostics/StartupTrace.h"
 #include "engine/Biquad.h"
 #include "engine/Coeffs.h"
+#include "engine/DesignBatch.h"
 #include "engine/Dyn.h"
 #include "engine/Smoother.h"
 #include "insights/ReferenceLoader.h"
@@ -192,6 +193,7 @@ public:
     vtc::Biquad bandFilters[6][2];
     vtc::Biquad hpFilters[4];
     vtc::Biquad lpFilters[4];
+    brellin::DesignBatch designs;               // one sub-block's redesigns, made together
     float bandFade[6] {};
     float hpFade = 0.0f, lpFade = 0.0f;
     vtc::Smoother inputGain, outputGain, bypassMix;
