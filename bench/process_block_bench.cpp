@@ -18,6 +18,10 @@
 //                                       check that two builds sound the same
 //                                       to the bit
 //
+// With VANTIC_BENCH_ONE_BY_ONE=1 in the environment every processor designs
+// its sections one by one instead of four at a time, for a before-and-after
+// in one build (the callgrind child inherits it).
+//
 // Targets (callgrind ratios): moving <= 2.0 x reference, full <= 1.0 x,
 // defaults no worse than 0.65 x (its figure before the inline maths and the
 // four-frame stages).
@@ -133,6 +137,8 @@ struct Case
                 setRaw (p, vantic::bandId (b, "dthr"), -40.0f);
             }
         }
+        if (const char* v = std::getenv ("VANTIC_BENCH_ONE_BY_ONE"); v != nullptr && std::strcmp (v, "1") == 0)
+            p.designs.useWide = false;
         p.prepareToPlay (rate, blockSize);
         for (int i = 0; i < 200; ++i)
             step();

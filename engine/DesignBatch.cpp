@@ -1,51 +1,9 @@
 #include "DesignBatch.h"
 
 #include "BandDesign.h"
-#include "BandSpec.h"
-
-#include <algorithm>
 
 namespace brellin
 {
-int DesignBatch::add (int kind, double hz, double gainDb, double width, double travelDb, double bwZero, double bwFull) noexcept
-{
-    if (count >= capacity)
-        return -1;
-    auto& l = in[count / 4];
-    const int lane = count % 4;
-    l.kind[lane] = kind;
-    l.hz[lane] = hz;
-    l.gainDb[lane] = gainDb;
-    l.width[lane] = width;
-    l.travelDb[lane] = travelDb;
-    l.bwZero[lane] = bwZero;
-    l.bwFull[lane] = bwFull;
-    return count++;
-}
-
-int DesignBatch::addBand (int band, double hz, double gainDb, double width) noexcept
-{
-    const int b = std::clamp (band, 0, numBands - 1);
-    const auto& row = spec (b);
-    const int index = add (row.role, clampToDetents (row, hz), gainDb, width, gainDb >= 0.0 ? row.maxBoostDb : row.maxCutDb,
-                           row.bwScaleZero, row.bwScaleFull);
-    if (index >= 0)
-        bandOf[index] = b;
-    return index;
-}
-
-// The pass filters carry neutral band figures: their lanes' band arithmetic
-// stays in range and is thrown away.
-int DesignBatch::addHighPass (double hz) noexcept
-{
-    return add (highPass, hz, 0.0, 0.0, 1.0, 1.0, 1.0);
-}
-
-int DesignBatch::addLowPass (double hz) noexcept
-{
-    return add (lowPass, hz, 0.0, 0.0, 1.0, 1.0, 1.0);
-}
-
 bool DesignBatch::wideAvailable() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -61,12 +19,12 @@ void DesignBatch::run (double sampleRate) noexcept
     if (useWide && wideAvailable())
         runWide (sampleRate);
     else
-        runScalar (sampleRate);
+        runScalar (0, sampleRate);
 }
 
-void DesignBatch::runScalar (double sampleRate) noexcept
+void DesignBatch::runScalar (int first, double sampleRate) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < count; ++i)
     {
         const auto& l = in[i / 4];
         const int lane = i % 4;
@@ -86,21 +44,34 @@ void DesignBatch::runScalar (double sampleRate) noexcept
 
 void DesignBatch::runWide (double sampleRate) noexcept
 {
-    // The lanes past the last request repeat it, so that every lane holds
-    // the figures of a real design; their results are never read.
-    auto& last = in[(count - 1) / 4];
-    for (int lane = count % 4; lane != 0 && lane < 4; ++lane)
+    // Four lanes cost about what one band design and one pass design cost
+    // one by one, whatever the lanes hold. So a last group of one request,
+    // or of two pass filters (added last, so they end up together), is
+    // designed one by one.
+    const int whole = count / 4 * 4;
+    const int rest = count - whole;
+    const bool restOneByOne = rest == 1 || (rest == 2 && in[whole / 4].kind[0] >= double { highPass } && in[whole / 4].kind[1] >= double { highPass });
+    const int wideEnd = restOneByOne ? whole : count;
+
+    if (wideEnd % 4 != 0)
     {
-        const int from = (count - 1) % 4;
-        last.kind[lane] = last.kind[from];
-        last.hz[lane] = last.hz[from];
-        last.gainDb[lane] = last.gainDb[from];
-        last.width[lane] = last.width[from];
-        last.travelDb[lane] = last.travelDb[from];
-        last.bwZero[lane] = last.bwZero[from];
-        last.bwFull[lane] = last.bwFull[from];
+        // The lanes past the last request repeat it, so that every lane
+        // holds the figures of a real design; their results are never read.
+        auto& last = in[wideEnd / 4];
+        const int from = (wideEnd - 1) % 4;
+        for (int lane = from + 1; lane < 4; ++lane)
+        {
+            last.kind[lane] = last.kind[from];
+            last.hz[lane] = last.hz[from];
+            last.gainDb[lane] = last.gainDb[from];
+            last.width[lane] = last.width[from];
+            last.travelDb[lane] = last.travelDb[from];
+            last.bwZero[lane] = last.bwZero[from];
+            last.bwFull[lane] = last.bwFull[from];
+        }
     }
-    for (int group = 0; group * 4 < count; ++group)
+    for (int group = 0; group * 4 < wideEnd; ++group)
         detail::designFourWide (in[group], sampleRate, out[group]);
+    runScalar (wideEnd, sampleRate);
 }
 } // namespace brellin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BandSpec.h"
 #include "engine/Coeffs.h"
 
 // The section designs of one sub-block, worked out together. While settings
@@ -25,9 +26,21 @@ public:
 
     // Each returns the request's index for result(), or -1 when the batch is
     // full (the request is then not designed).
-    int addBand (int band, double hz, double gainDb, double width) noexcept;
-    int addHighPass (double hz) noexcept;
-    int addLowPass (double hz) noexcept;
+    int addBand (int band, double hz, double gainDb, double width) noexcept
+    {
+        const int b = band < 0 ? 0 : (band > numBands - 1 ? numBands - 1 : band);
+        const auto& row = spec (b);
+        const int index = add (row.role, clampToDetents (row, hz), gainDb, width, gainDb >= 0.0 ? row.maxBoostDb : row.maxCutDb,
+                               row.bwScaleZero, row.bwScaleFull);
+        if (index >= 0)
+            bandOf[index] = b;
+        return index;
+    }
+
+    // The pass filters carry neutral band figures: their lanes' band
+    // arithmetic stays in range and is thrown away.
+    int addHighPass (double hz) noexcept { return add (highPass, hz, 0.0, 0.0, 1.0, 1.0, 1.0); }
+    int addLowPass (double hz) noexcept { return add (lowPass, hz, 0.0, 0.0, 1.0, 1.0, 1.0); }
 
     // Designs every request at this sample rate.
     void run (double sampleRate) noexcept;
@@ -85,8 +98,23 @@ private:
     int bandOf[capacity] {};
     int count = 0;
 
-    int add (int kind, double hz, double gainDb, double width, double travelDb, double bwZero, double bwFull) noexcept;
-    void runScalar (double sampleRate) noexcept;
+    int add (int kind, double hz, double gainDb, double width, double travelDb, double bwZero, double bwFull) noexcept
+    {
+        if (count >= capacity)
+            return -1;
+        auto& l = in[count / 4];
+        const int lane = count % 4;
+        l.kind[lane] = kind;
+        l.hz[lane] = hz;
+        l.gainDb[lane] = gainDb;
+        l.width[lane] = width;
+        l.travelDb[lane] = travelDb;
+        l.bwZero[lane] = bwZero;
+        l.bwFull[lane] = bwFull;
+        return count++;
+    }
+
+    void runScalar (int first, double sampleRate) noexcept; // the requests from first on, one by one
     void runWide (double sampleRate) noexcept;
 };
 
