@@ -17,7 +17,9 @@
 #include "BandDesign.h"
 #include "FastMath.h"
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
@@ -27,17 +29,48 @@
 
 namespace brellin::detail
 {
+// A constant in all four lanes, read from memory as the operand of the
+// instruction that uses it. The arrays are deliberately neither const nor
+// local to this file: GCC would otherwise fold them into constants of its
+// own and load each into a register with a broadcast first, one more
+// instruction per use in a function that uses about a hundred.
+template <std::uint64_t bits>
+struct WideConstant
+{
+    alignas (32) static inline double lanes[4] = { std::bit_cast<double> (bits), std::bit_cast<double> (bits),
+                                                   std::bit_cast<double> (bits), std::bit_cast<double> (bits) };
+};
+template <std::int64_t x>
+struct WideIntConstant
+{
+    alignas (32) static inline std::int64_t lanes[4] = { x, x, x, x };
+};
+
 namespace
 {
 using V = __m256d;
 
 VANTIC_WIDE_INLINE V set (double x) { return _mm256_set1_pd (x); }
+template <std::uint64_t bits>
+VANTIC_WIDE_INLINE V wideBits()
+{
+    return _mm256_load_pd (WideConstant<bits>::lanes);
+}
+// The constant x (a constant expression), keyed by its bits.
+ #define WIDE_CONST(x) wideBits<std::bit_cast<std::uint64_t> (static_cast<double> (x))>()
+template <std::int64_t x>
+VANTIC_WIDE_INLINE __m256i wideInt()
+{
+    return _mm256_load_si256 (reinterpret_cast<const __m256i*> (WideIntConstant<x>::lanes));
+}
 VANTIC_WIDE_INLINE V select (V mask, V yes, V no) { return _mm256_blendv_pd (no, yes, mask); }
 VANTIC_WIDE_INLINE V lt (V a, V b) { return _mm256_cmp_pd (a, b, _CMP_LT_OQ); }
 VANTIC_WIDE_INLINE V le (V a, V b) { return _mm256_cmp_pd (a, b, _CMP_LE_OQ); }
 VANTIC_WIDE_INLINE V gt (V a, V b) { return _mm256_cmp_pd (a, b, _CMP_GT_OQ); }
 VANTIC_WIDE_INLINE V eq (V a, V b) { return _mm256_cmp_pd (a, b, _CMP_EQ_OQ); }
-VANTIC_WIDE_INLINE V absOf (V a) { return _mm256_andnot_pd (set (-0.0), a); }
+// The sign bit alone in each lane (-0.0, kept as its bits).
+VANTIC_WIDE_INLINE V signBit() { return _mm256_castsi256_pd (wideInt<std::numeric_limits<std::int64_t>::min()>()); }
+VANTIC_WIDE_INLINE V absOf (V a) { return _mm256_andnot_pd (signBit(), a); }
 VANTIC_WIDE_INLINE bool all (V mask) { return _mm256_movemask_pd (mask) == 15; }
 
 // std::min (a, b) is b < a ? b : a; minpd (x, y) is x < y ? x : y.
@@ -60,105 +93,105 @@ VANTIC_WIDE V laneByLane (V x)
 
 VANTIC_WIDE_INLINE V expm1Small (V r)
 {
-    V p = set (1.0 / 720.0);
-    p = p * r + set (1.0 / 120.0);
-    p = p * r + set (1.0 / 24.0);
-    p = p * r + set (1.0 / 6.0);
-    p = p * r + set (0.5);
+    V p = WIDE_CONST (1.0 / 720.0);
+    p = p * r + WIDE_CONST (1.0 / 120.0);
+    p = p * r + WIDE_CONST (1.0 / 24.0);
+    p = p * r + WIDE_CONST (1.0 / 6.0);
+    p = p * r + WIDE_CONST (0.5);
     return r + r * r * p;
 }
 
 VANTIC_WIDE_INLINE V scaled (V shifted, V r)
 {
-    const __m256i k = _mm256_sub_epi64 (_mm256_castpd_si256 (shifted), _mm256_castpd_si256 (set (vtc::fastmath::detail::roundShifter)));
-    const V t = _mm256_i64gather_pd (vtc::fastmath::detail::twoToJ32, _mm256_and_si256 (k, _mm256_set1_epi64x (31)), 8);
+    const __m256i k = _mm256_sub_epi64 (_mm256_castpd_si256 (shifted), _mm256_castpd_si256 (WIDE_CONST (vtc::fastmath::detail::roundShifter)));
+    const V t = _mm256_i64gather_pd (vtc::fastmath::detail::twoToJ32, _mm256_and_si256 (k, wideInt<31>()), 8);
     // (k >> 5) + 1023 for k in -32768..32767, with a logical shift: k + 32768
     // is not negative and a multiple of 32 away from k.
-    const __m256i m = _mm256_sub_epi64 (_mm256_srli_epi64 (_mm256_add_epi64 (k, _mm256_set1_epi64x (32768)), 5), _mm256_set1_epi64x (1));
+    const __m256i m = _mm256_sub_epi64 (_mm256_srli_epi64 (_mm256_add_epi64 (k, wideInt<32768>()), 5), wideInt<1>());
     return (t + t * expm1Small (r)) * _mm256_castsi256_pd (_mm256_slli_epi64 (m, 52));
 }
 
 VANTIC_WIDE_INLINE V expOf (V x)
 {
-    if (! all (le (absOf (x), set (700.0))))
+    if (! all (le (absOf (x), WIDE_CONST (700.0))))
         return laneByLane<vtc::fastmath::exp> (x);
     constexpr double invLn2x32 = 46.166241308446828384;
-    const V rs = set (vtc::fastmath::detail::roundShifter);
-    const V t = x * set (invLn2x32) + rs;
+    const V rs = WIDE_CONST (vtc::fastmath::detail::roundShifter);
+    const V t = x * WIDE_CONST (invLn2x32) + rs;
     const V k = t - rs;
-    const V r = (x - k * set (vtc::fastmath::detail::ln2Hi / 32.0)) - k * set (vtc::fastmath::detail::ln2Lo / 32.0);
+    const V r = (x - k * WIDE_CONST (vtc::fastmath::detail::ln2Hi / 32.0)) - k * WIDE_CONST (vtc::fastmath::detail::ln2Lo / 32.0);
     return scaled (t, r);
 }
 
 VANTIC_WIDE_INLINE V exp2Of (V x)
 {
-    if (! all (le (absOf (x), set (1000.0))))
+    if (! all (le (absOf (x), WIDE_CONST (1000.0))))
         return laneByLane<vtc::fastmath::exp2> (x);
-    const V rs = set (vtc::fastmath::detail::roundShifter);
-    const V t = x * set (32.0) + rs;
+    const V rs = WIDE_CONST (vtc::fastmath::detail::roundShifter);
+    const V t = x * WIDE_CONST (32.0) + rs;
     const V k = t - rs;
-    const V f = x - k * set (1.0 / 32.0);
-    return scaled (t, f * set (vtc::fastmath::detail::ln2Hi) + f * set (vtc::fastmath::detail::ln2Lo));
+    const V f = x - k * WIDE_CONST (1.0 / 32.0);
+    return scaled (t, f * WIDE_CONST (vtc::fastmath::detail::ln2Hi) + f * WIDE_CONST (vtc::fastmath::detail::ln2Lo));
 }
 
 // x = n pi + r; sign holds the sign bit to put on the result (n odd).
 VANTIC_WIDE_INLINE V reducePi (V x, V& sign)
 {
     namespace d = vtc::fastmath::detail;
-    const V rs = set (d::roundShifter);
-    const V t = x * set (d::invPi) + rs;
+    const V rs = WIDE_CONST (d::roundShifter);
+    const V t = x * WIDE_CONST (d::invPi) + rs;
     const V n = t - rs;
     sign = _mm256_castsi256_pd (_mm256_slli_epi64 (_mm256_castpd_si256 (t), 63));
-    return (x - n * set (d::piHi)) - n * set (d::piLo);
+    return (x - n * WIDE_CONST (d::piHi)) - n * WIDE_CONST (d::piLo);
 }
 
 VANTIC_WIDE_INLINE V sinOf (V x)
 {
-    if (! all (le (absOf (x), set (1.0e6))))
+    if (! all (le (absOf (x), WIDE_CONST (1.0e6))))
         return laneByLane<vtc::fastmath::sin> (x);
     V sign;
     const V r = reducePi (x, sign);
     const V r2 = r * r;
-    V p = set (-1.0 / 51090942171709440000.0);
-    p = p * r2 + set (1.0 / 121645100408832000.0);
-    p = p * r2 - set (1.0 / 355687428096000.0);
-    p = p * r2 + set (1.0 / 1307674368000.0);
-    p = p * r2 - set (1.0 / 6227020800.0);
-    p = p * r2 + set (1.0 / 39916800.0);
-    p = p * r2 - set (1.0 / 362880.0);
-    p = p * r2 + set (1.0 / 5040.0);
-    p = p * r2 - set (1.0 / 120.0);
-    p = p * r2 + set (1.0 / 6.0);
+    V p = WIDE_CONST (-1.0 / 51090942171709440000.0);
+    p = p * r2 + WIDE_CONST (1.0 / 121645100408832000.0);
+    p = p * r2 - WIDE_CONST (1.0 / 355687428096000.0);
+    p = p * r2 + WIDE_CONST (1.0 / 1307674368000.0);
+    p = p * r2 - WIDE_CONST (1.0 / 6227020800.0);
+    p = p * r2 + WIDE_CONST (1.0 / 39916800.0);
+    p = p * r2 - WIDE_CONST (1.0 / 362880.0);
+    p = p * r2 + WIDE_CONST (1.0 / 5040.0);
+    p = p * r2 - WIDE_CONST (1.0 / 120.0);
+    p = p * r2 + WIDE_CONST (1.0 / 6.0);
     return _mm256_xor_pd (r - r * r2 * p, sign);
 }
 
 VANTIC_WIDE_INLINE V cosOf (V x)
 {
-    if (! all (le (absOf (x), set (1.0e6))))
+    if (! all (le (absOf (x), WIDE_CONST (1.0e6))))
         return laneByLane<vtc::fastmath::cos> (x);
     V sign;
     const V r = reducePi (x, sign);
     const V r2 = r * r;
-    V p = set (-1.0 / 1124000727777607680000.0);
-    p = p * r2 + set (1.0 / 2432902008176640000.0);
-    p = p * r2 - set (1.0 / 6402373705728000.0);
-    p = p * r2 + set (1.0 / 20922789888000.0);
-    p = p * r2 - set (1.0 / 87178291200.0);
-    p = p * r2 + set (1.0 / 479001600.0);
-    p = p * r2 - set (1.0 / 3628800.0);
-    p = p * r2 + set (1.0 / 40320.0);
-    p = p * r2 - set (1.0 / 720.0);
-    p = p * r2 + set (1.0 / 24.0);
-    p = p * r2 - set (0.5);
-    return _mm256_xor_pd (set (1.0) + r2 * p, sign);
+    V p = WIDE_CONST (-1.0 / 1124000727777607680000.0);
+    p = p * r2 + WIDE_CONST (1.0 / 2432902008176640000.0);
+    p = p * r2 - WIDE_CONST (1.0 / 6402373705728000.0);
+    p = p * r2 + WIDE_CONST (1.0 / 20922789888000.0);
+    p = p * r2 - WIDE_CONST (1.0 / 87178291200.0);
+    p = p * r2 + WIDE_CONST (1.0 / 479001600.0);
+    p = p * r2 - WIDE_CONST (1.0 / 3628800.0);
+    p = p * r2 + WIDE_CONST (1.0 / 40320.0);
+    p = p * r2 - WIDE_CONST (1.0 / 720.0);
+    p = p * r2 + WIDE_CONST (1.0 / 24.0);
+    p = p * r2 - WIDE_CONST (0.5);
+    return _mm256_xor_pd (WIDE_CONST (1.0) + r2 * p, sign);
 }
 
 VANTIC_WIDE_INLINE V coshOf (V x)
 {
-    if (! all (le (absOf (x), set (700.0))))
+    if (! all (le (absOf (x), WIDE_CONST (700.0))))
         return laneByLane<vtc::fastmath::cosh> (x);
     const V e = expOf (absOf (x));
-    return set (0.5) * (e + set (1.0) / e);
+    return WIDE_CONST (0.5) * (e + WIDE_CONST (1.0) / e);
 }
 
 // designOmega.
@@ -166,15 +199,15 @@ VANTIC_WIDE_INLINE V omegaOf (double sampleRate, V hz)
 {
     constexpr double twoPi = 6.283185307179586476925286766559;
     const V sr = set (sampleRate);
-    const V low = set (twoPi * 10.0) / sr;
-    const V high = set (twoPi) * minOf (hz, set (0.45 * sampleRate)) / sr;
-    return select (lt (hz, set (10.0)), low, high);
+    const V low = WIDE_CONST (twoPi * 10.0) / sr;
+    const V high = WIDE_CONST (twoPi) * minOf (hz, set (0.45 * sampleRate)) / sr;
+    return select (lt (hz, WIDE_CONST (10.0)), low, high);
 }
 
 // widthFactor.
 VANTIC_WIDE_INLINE V widthFactorOf (V width)
 {
-    return select (lt (width, set (-1.0)), set (0.5), exp2Of (minOf (width, set (1.0))));
+    return select (lt (width, WIDE_CONST (-1.0)), WIDE_CONST (0.5), exp2Of (minOf (width, WIDE_CONST (1.0))));
 }
 
 struct Matched
@@ -186,7 +219,7 @@ struct Matched
 VANTIC_WIDE_INLINE Matched matchedOf (V w0, V zeta, V p, V wm, V g0, V gN, V gm)
 {
     const V wp = p * w0;
-    const V one = set (1.0);
+    const V one = WIDE_CONST (1.0);
     const V zero = _mm256_setzero_pd();
     const V underdamped = le (zeta, one);
     // Each side gets 0 in the lanes that take the other, so that neither
@@ -196,18 +229,18 @@ VANTIC_WIDE_INLINE Matched matchedOf (V w0, V zeta, V p, V wm, V g0, V gN, V gm)
     if (! all (underdamped))
         c = select (underdamped, c, coshOf (select (underdamped, zero, _mm256_sqrt_pd (zeta * zeta - one) * wp)));
 
-    const V decay = expOf (_mm256_xor_pd (zeta, set (-0.0)) * wp);
-    const V a1 = set (-2.0) * decay * c;
+    const V decay = expOf (_mm256_xor_pd (zeta, signBit()) * wp);
+    const V a1 = WIDE_CONST (-2.0) * decay * c;
     const V a2 = decay * decay;
 
     const V A0 = (one + a1 + a2) * (one + a1 + a2);
     const V A1 = (one - a1 + a2) * (one - a1 + a2);
-    const V A2 = set (-4.0) * a2;
+    const V A2 = WIDE_CONST (-4.0) * a2;
 
-    const V s = sinOf (wm * set (0.5));
+    const V s = sinOf (wm * WIDE_CONST (0.5));
     const V phi1 = s * s;
     const V phi0 = one - phi1;
-    const V phi2 = set (4.0) * phi0 * phi1;
+    const V phi2 = WIDE_CONST (4.0) * phi0 * phi1;
 
     const V B0 = A0 * g0;
     const V B1 = A1 * gN;
@@ -215,12 +248,12 @@ VANTIC_WIDE_INLINE Matched matchedOf (V w0, V zeta, V p, V wm, V g0, V gN, V gm)
 
     const V r0 = _mm256_sqrt_pd (maxOf (B0, zero));
     const V r1 = _mm256_sqrt_pd (maxOf (B1, zero));
-    const V W = set (0.5) * (r0 + r1);
+    const V W = WIDE_CONST (0.5) * (r0 + r1);
 
     Matched m;
-    m.b0 = set (0.5) * (W + _mm256_sqrt_pd (maxOf (W * W + B2, zero)));
-    m.b1 = set (0.5) * (r0 - r1);
-    m.b2 = _mm256_xor_pd (B2, set (-0.0)) / (set (4.0) * maxOf (m.b0, set (1e-30)));
+    m.b0 = WIDE_CONST (0.5) * (W + _mm256_sqrt_pd (maxOf (W * W + B2, zero)));
+    m.b1 = WIDE_CONST (0.5) * (r0 - r1);
+    m.b2 = _mm256_xor_pd (B2, signBit()) / (WIDE_CONST (4.0) * maxOf (m.b0, WIDE_CONST (1e-30)));
     m.a1 = a1;
     m.a2 = a2;
     return m;
@@ -230,16 +263,16 @@ VANTIC_WIDE_INLINE Matched matchedOf (V w0, V zeta, V p, V wm, V g0, V gN, V gm)
 VANTIC_WIDE void designFourWide (const DesignBatch::Lanes& lanes, double sampleRate, DesignBatch::Results& out) noexcept
 {
     constexpr double pi = 3.1415926535897932384626433832795;
-    const V one = set (1.0);
+    const V one = WIDE_CONST (1.0);
     const V zero = _mm256_setzero_pd();
 
     const V kind = _mm256_load_pd (lanes.kind);
-    const V isBell = eq (kind, set (DesignBatch::bell));
-    const V isLowShelf = eq (kind, set (DesignBatch::lowShelf));
-    const V isHighShelf = eq (kind, set (DesignBatch::highShelf));
+    const V isBell = eq (kind, WIDE_CONST (double { DesignBatch::bell }));
+    const V isLowShelf = eq (kind, WIDE_CONST (double { DesignBatch::lowShelf }));
+    const V isHighShelf = eq (kind, WIDE_CONST (double { DesignBatch::highShelf }));
     const V isShelf = _mm256_or_pd (isLowShelf, isHighShelf);
     const V isBand = _mm256_or_pd (isBell, isShelf);
-    const V isLowPass = eq (kind, set (DesignBatch::lowPass));
+    const V isLowPass = eq (kind, WIDE_CONST (double { DesignBatch::lowPass }));
 
     const V f = _mm256_load_pd (lanes.hz);
     const V gainDb = _mm256_load_pd (lanes.gainDb);
@@ -247,58 +280,58 @@ VANTIC_WIDE void designFourWide (const DesignBatch::Lanes& lanes, double sampleR
 
     // bandCoeffsHz's shared start.
     const V absGain = absOf (gainDb);
-    const V A = expOf (absGain * set (2.302585092994045684 / 40.0));
+    const V A = expOf (absGain * WIDE_CONST (2.302585092994045684 / 40.0));
     const V A2 = A * A;
     const V wf = widthFactorOf (width);
 
     // The bell's bandwidth and Q (bellBandwidth, qFromBandwidth).
     const V m = clampOf (absGain / _mm256_load_pd (lanes.travelDb), zero, one);
     const V bwZero = _mm256_load_pd (lanes.bwZero);
-    V bw = (bwZero + (_mm256_load_pd (lanes.bwFull) - bwZero) * m) * (set (2.238) - set (0.172) * m - set (0.506) * m * m);
-    bw = select (lt (gainDb, zero), bw * (one - set (0.4) * m * m), bw);
-    bw = maxOf (bw * wf, set (0.05));
-    const V t = exp2Of (set (0.5) * bw);
+    V bw = (bwZero + (_mm256_load_pd (lanes.bwFull) - bwZero) * m) * (WIDE_CONST (2.238) - WIDE_CONST (0.172) * m - WIDE_CONST (0.506) * m * m);
+    bw = select (lt (gainDb, zero), bw * (one - WIDE_CONST (0.4) * m * m), bw);
+    bw = maxOf (bw * wf, WIDE_CONST (0.05));
+    const V t = exp2Of (WIDE_CONST (0.5) * bw);
     const V Q = one / (t - one / t);
 
     // The shelves' corner (shelfCornerOf).
-    const V g = clampOf ((absGain - set (6.6)) / set (17.8 - 6.6), zero, one);
-    const V cornerHz = select (isLowShelf, f * (set (1.49) - set (0.49) * g) * wf, f * (set (0.55) + set (0.45) * g) / wf);
-    const V q = select (isLowShelf, set (0.48) - set (0.05) * g, set (0.43) - set (0.04) * g);
+    const V g = clampOf ((absGain - WIDE_CONST (6.6)) / WIDE_CONST (17.8 - 6.6), zero, one);
+    const V cornerHz = select (isLowShelf, f * (WIDE_CONST (1.49) - WIDE_CONST (0.49) * g) * wf, f * (WIDE_CONST (0.55) + WIDE_CONST (0.45) * g) / wf);
+    const V q = select (isLowShelf, WIDE_CONST (0.48) - WIDE_CONST (0.05) * g, WIDE_CONST (0.43) - WIDE_CONST (0.04) * g);
 
     // Design frequency: the shelves at their corner, the rest at their own.
     const V w0 = omegaOf (sampleRate, select (isShelf, cornerHz, f));
-    const V W = set (pi) / w0;
+    const V W = WIDE_CONST (pi) / w0;
     const V W2 = W * W;
 
     // Bell.
     const V d = (one - W2) * (one - W2);
     const V num = A * W / Q;
     const V den = W / (A * Q);
-    const V bellZeta = one / (set (2.0) * A * Q);
+    const V bellZeta = one / (WIDE_CONST (2.0) * A * Q);
     const V bellGN = (d + num * num) / (d + den * den);
     const V bellGm = A2 * A2;
 
     // Shelves.
     const V damp = A * W2 / (q * q);
     const V sqrtA = _mm256_sqrt_pd (A);
-    const V shelfZeta = one / (set (2.0) * q);
+    const V shelfZeta = one / (WIDE_CONST (2.0) * q);
     const V lowGN = A2 * ((A - W2) * (A - W2) + damp) / ((one - A * W2) * (one - A * W2) + damp);
     const V highGN = A2 * ((one - A * W2) * (one - A * W2) + damp) / ((A - W2) * (A - W2) + damp);
 
     // Pass filters.
-    const V passD = (one - W2) * (one - W2) + (W / set (passQ)) * (W / set (passQ));
-    const V c = clampOf (set (0.25 * sampleRate) / maxOf (f, one), set (0.55), one);
-    const V dm = (one - c * c) * (one - c * c) + (c / set (passQ)) * (c / set (passQ));
+    const V passD = (one - W2) * (one - W2) + (W / WIDE_CONST (passQ)) * (W / WIDE_CONST (passQ));
+    const V c = clampOf (set (0.25 * sampleRate) / maxOf (f, one), WIDE_CONST (0.55), one);
+    const V dm = (one - c * c) * (one - c * c) + (c / WIDE_CONST (passQ)) * (c / WIDE_CONST (passQ));
     const V highPassGN = W2 * W2 / passD;
 
     // The matched design's arguments of each kind.
-    const V zeta = select (isBell, bellZeta, select (isShelf, shelfZeta, set (passZeta)));
+    const V zeta = select (isBell, bellZeta, select (isShelf, shelfZeta, WIDE_CONST (passZeta)));
     const V p = select (isLowShelf, one / sqrtA, select (isHighShelf, sqrtA, one));
     const V wm = select (isLowPass, c * w0, w0);
-    const V g0 = select (isLowShelf, A2 * A2, select (eq (kind, set (DesignBatch::highPass)), zero, one));
+    const V g0 = select (isLowShelf, A2 * A2, select (eq (kind, WIDE_CONST (double { DesignBatch::highPass })), zero, one));
     const V gN = select (isBell, bellGN,
                          select (isLowShelf, lowGN, select (isHighShelf, highGN, select (isLowPass, one / passD, highPassGN))));
-    const V gm = select (isBell, bellGm, select (isShelf, A2, select (isLowPass, one / dm, set (passQ * passQ))));
+    const V gm = select (isBell, bellGm, select (isShelf, A2, select (isLowPass, one / dm, WIDE_CONST (passQ * passQ))));
 
     const Matched boost = matchedOf (w0, zeta, p, wm, g0, gN, gm);
 
@@ -310,7 +343,7 @@ VANTIC_WIDE void designFourWide (const DesignBatch::Lanes& lanes, double sampleR
     const V inv = one / n0;
     const V cut = _mm256_and_pd (isBand, _mm256_cmp_pd (gainDb, zero, _CMP_NGE_UQ));
     // A band at (or within 1e-4 dB of) 0 dB, or with a NaN gain: the identity.
-    const V identity = _mm256_and_pd (isBand, _mm256_cmp_pd (absGain, set (1e-4), _CMP_NGE_UQ));
+    const V identity = _mm256_and_pd (isBand, _mm256_cmp_pd (absGain, WIDE_CONST (1e-4), _CMP_NGE_UQ));
 
     const V b0 = select (identity, one, select (cut, inv, boost.b0));
     const V b1 = select (identity, zero, select (cut, boost.a1 * inv, boost.b1));
