@@ -47,8 +47,9 @@ public:
 
     vtc::Coeffs result (int index) const noexcept
     {
-        const auto& o = out[index / 4];
-        const int lane = index % 4;
+        const auto i = static_cast<unsigned> (index);
+        const auto& o = out[i / 4];
+        const unsigned lane = i % 4;
         return { o.b0[lane], o.b1[lane], o.b2[lane], o.a1[lane], o.a2[lane] };
     }
 
@@ -102,8 +103,9 @@ private:
     {
         if (count >= capacity)
             return -1;
-        auto& l = in[count / 4];
-        const int lane = count % 4;
+        const auto i = static_cast<unsigned> (count);
+        auto& l = in[i / 4];
+        const unsigned lane = i % 4;
         l.kind[lane] = kind;
         l.hz[lane] = hz;
         l.gainDb[lane] = gainDb;
