@@ -95,15 +95,25 @@ start_app() {   # [command prefix...]
 
 # Quits with a click on the window's close button (JUCE draws it: there is no
 # window manager here) and waits for a clean exit; $1 names the occasion.
+# A click that lands while a modal dialog is still being taken down (the file
+# chooser just closed, on a slow sanitizer build) is swallowed by JUCE's modal
+# check, as it would be for a user, who would click again: while the window
+# is still on screen 2 s after a click, it is clicked again.
 quit_app() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
+    local tenths=0 clicks=0
+    while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -lt 300 ]; do
+        if [ $((tenths % 20)) -eq 0 ] && xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$window"; then
+            xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1 2>/dev/null || true
+            clicks=$((clicks + 1))
+        fi
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
     # A sanitizer build's exit (its leak check included) is slow, and on a
-    # loaded machine one once stayed up over 10 s: it gets 30 s, and a slow one is
-    # reported.
-    local tenths=0
-    while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -lt 300 ]; do sleep 0.1; tenths=$((tenths + 1)); done
-    kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit $1"
-    if [ "$tenths" -gt 50 ]; then echo "slow quit $1: $((tenths / 10)) s"; fi
+    # loaded machine one once stayed up over 10 s: it gets 30 s, and a slow one
+    # or one that needed a second click is reported.
+    kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit $1 ($clicks clicks on its close button)"
+    if [ "$tenths" -gt 50 ] || [ "$clicks" -gt 1 ]; then echo "slow quit $1: $((tenths / 10)) s, $clicks clicks"; fi
     wait "$app_pid" || fail "the application exited with an error $1"
 }
