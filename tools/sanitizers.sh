@@ -5,11 +5,13 @@
 #   2. ThreadSanitizer (g++): the tests that run the audio, analysis,
 #      reference and message threads at once, and the host validation suite
 #      (the plug-in in a host, automated from another thread while it
-#      processes), in build-tsan/ (JUCE's modules instrumented too, see below);
+#      processes), in build-tsan/;
 #   3. RealtimeSanitizer (clang-22, when installed): the processor driven
-#      through every feature inside a non-blocking context, in build-rtsan/.
+#      through every feature inside a non-blocking context, in build-rtsan/
+#      (linking the plain build's product library, see below).
 # Elsewhere only our own sources and the tests are instrumented; the JUCE
-# module objects are the plain build's and come from ccache. Any report fails
+# module objects are the plain build's and come from ccache (under TSan, those
+# of the modules that hold JUCE's locks are instrumented too). Any report fails
 # the run.
 #
 #   tools/sanitizers.sh [asan] [tsan] [rtsan]     (default: all three)
@@ -64,10 +66,14 @@ for step in "${steps[@]}"; do
         ;;
     tsan)
         echo "== sanitizers: threads (build-tsan/)"
-        # The JUCE modules are instrumented here as well: JUCE's SpinLock and
-        # its other synchronisation live in the module objects, and a thread
-        # sanitizer that cannot see them reports every access they guard.
-        configure build-tsan thread -DVANTIC_SANITIZE_MODULES=ON
+        # The JUCE modules that hold JUCE's SpinLock and its other
+        # synchronisation, the message queue, the value trees and the
+        # parameters are instrumented here as well: a thread sanitizer that
+        # cannot see them reports every access they guard. The drawing, file
+        # format, device and DSP modules touch nothing across threads in what
+        # runs here; their objects stay the plain build's.
+        configure build-tsan thread \
+            "-DVANTIC_SANITIZE_MODULES=juce_core;juce_events;juce_data_structures;juce_audio_basics;juce_audio_processors"
         # The threaded tests' own executable (tests/CMakeLists.txt): only their
         # files are compiled here.
         cmake --build build-tsan -j "$jobs" --target vantic_threaded_tests vantic_host_check
@@ -88,10 +94,15 @@ for step in "${steps[@]}"; do
             continue
         fi
         echo "== sanitizers: real time (build-rtsan/)"
-        # The fuzzers' clang configuration (tools/clang_build.sh), so the two
-        # builds share their JUCE module objects.
+        # Only the run's own file is compiled here, with the fuzzers' clang
+        # configuration (tools/clang_build.sh); it links the plain build's
+        # product library (brought up to date first), since the sanitizer
+        # checks the calls made inside its non-blocking functions at run time,
+        # in any code (tests/CMakeLists.txt).
+        bash tools/build.sh --target VanticEQ >/dev/null
+        product_library=$(ls "$PWD"/build/VanticEQ_artefacts/RelWithDebInfo/*_SharedCode.a)
         source tools/clang_build.sh
-        configure build-rtsan realtime "${clang_cmake_args[@]}"
+        configure build-rtsan realtime "${clang_cmake_args[@]}" "-DVANTIC_PRODUCT_LIBRARY=$product_library"
         cmake --build build-rtsan -j "$jobs" --target vantic_rtsan_run
         export RTSAN_OPTIONS="halt_on_error=1:print_stats_on_exit=0"
         export RTSAN_SYMBOLIZER_PATH=/usr/lib/llvm-22/bin/llvm-symbolizer
