@@ -1,9 +1,7 @@
-# Sourced by tools/sanitizers.sh (the real-time sanitizer's build) and
-# tests/fuzz/fuzz_build.sh (the fuzzers' build): the one clang configuration
-# both use. Neither instruments the JUCE module sources, so with the same
-# compiler and flags their module objects are compiled once and shared
-# through ccache. Light optimisation and line tables only: quick to compile,
-# and reports still name file and line.
+# Sourced by tools/sanitizers.sh (the real-time sanitizer's run, which
+# compiles only its own file) and tests/fuzz/fuzz_build.sh (the fuzzers'
+# build): the one clang configuration both use. Light optimisation and line
+# tables only: quick to compile, and reports still name file and line.
 #
 # Sets clang_cxx (the compiler) and clang_cmake_args (the configure arguments).
 if command -v clang++-22 >/dev/null; then
