@@ -140,7 +140,9 @@ TEST_F (StripPaint, UsedNoteShowsATealCheckMarkAndATealBody)
     EXPECT_FALSE (hasInk (image, { 18, 17, 162, 13 }, c::mute, 8));
 
     // A check mark is about as wide as it is tall; the missing-glyph box that
-    // the same font draws for a code point no face holds is tall and narrow.
+    // the same font draws for a code point no face holds is tall and narrow
+    // (the system's fallback face draws it: DejaVu Sans's box is a little over
+    // half as wide as it is tall, Liberation Sans's narrower still).
     const auto missing = render (400, 30, c::bg, [] (juce::Graphics& g)
     {
         tolvikui::text (g, juce::String::charToString ((juce::juce_wchar) 0xE000), { 258.0f, 2.0f, 58.0f, 26.0f },
@@ -151,7 +153,7 @@ TEST_F (StripPaint, UsedNoteShowsATealCheckMarkAndATealBody)
     ASSERT_FALSE (tick.isEmpty());
     ASSERT_FALSE (box.isEmpty());
     EXPECT_GT ((float) tick.getWidth(), 0.8f * (float) tick.getHeight()) << "check mark ink " << tick.toString();
-    EXPECT_LT ((float) box.getWidth(), 0.5f * (float) box.getHeight()) << "missing-glyph ink " << box.toString();
+    EXPECT_LT ((float) box.getWidth(), 0.7f * (float) box.getHeight()) << "missing-glyph ink " << box.toString();
 }
 
 TEST_F (StripPaint, TitleRunsStayInTheTextColumn)
