@@ -40,6 +40,29 @@ differs() {   # a b: number of pixels that differ by more than 4 %
     compare -metric AE -fuzz 4% "$shots/$1.png" "$shots/$2.png" null: 2>&1 | awk '{ print int($1) }'
 }
 same() { [ "$(differs "$1" "$2")" -eq 0 ]; }
+# Shoots a region again until it equals (same) or no longer equals (changed)
+# an earlier shot, five tries over about 7 s: a sanitizer build can still be
+# working through a key, a click or a drag when the first shot is taken. A
+# shot that later shots are held against is taken with changed-still: it
+# counts once a second shot matches it (nothing on it still moving). The
+# chart, with music playing, never stands still: it takes changed.
+shot_until() {   # same|changed|changed-still earlier name x y w h
+    local want=$1 earlier=$2 still
+    shift 2
+    for _ in 1 2 3 4 5; do
+        shot "$@"
+        if [ "$want" = same ]; then
+            same "$earlier" "$1" && return 0
+        elif ! same "$earlier" "$1"; then
+            [ "$want" = changed ] && return 0
+            shot "$1-still" "${@:2}"
+            same "$1" "$1-still" && still=yes || still=""
+            rm -f "$shots/$1-still.png"
+            [ -n "$still" ] && return 0
+        fi
+    done
+    return 1
+}
 
 start_jackd
 write_settings
@@ -66,7 +89,10 @@ shot 1-opened 0 0 780 562
 xdotool mousemove --window "$window" $((side + 775)) $((top + 557)) mousedown 1 sleep 0.1 \
     mousemove --window "$window" $((side + 885)) $((top + 636)) sleep 0.1 \
     mousemove --window "$window" $((side + 995)) $((top + 715)) sleep 0.2 mouseup 1
-sleep 0.5
+# Each step of the drag relays out the whole editor; a sanitizer build on a
+# busy machine can still be working through the last step after the button is
+# up, so the final size gets up to 10 s to arrive.
+for _ in $(seq 1 40); do [ "$(editor_size)" = "1000x720" ] && break; sleep 0.25; done
 [ "$(editor_size)" = "1000x720" ] || fail "after the corner drag the editor is $(editor_size)"
 shot 2-resized 0 0 1000 720
 shot 2-plain-corner 30 290 20 20   # the tall chart's bezel: only the plain arrangement has it here
@@ -75,17 +101,16 @@ shot 2-plain-corner 30 290 20 20   # the tall chart's bezel: only the plain arra
 shot 3-before 560 0 440 720
 xdotool mousemove --window "$window" $((side + 782)) $((top + 427)) mousedown 1 sleep 0.05
 for dy in 10 20 30 40 50 60; do xdotool mousemove --window "$window" $((side + 782)) $((top + 427 - dy)) sleep 0.03; done
-xdotool mouseup 1
+# The pointer leaves the knob at once, so no tooltip opens over the console
+# while the value pop-up goes.
+xdotool mouseup 1 mousemove --window "$window" $((side + 6)) $((top + 6))
 sleep 2.2   # the value pop-up goes
-shot 3-dragged 560 0 440 720
-! same 3-before 3-dragged || fail "the knob drag changed nothing on the console"
+shot_until changed-still 3-before 3-dragged 560 0 440 720 || fail "the knob drag changed nothing on the console"
 xdotool windowfocus "$window" 2>/dev/null || true
 xdotool key ctrl+z
-shot 3-undone 560 0 440 720
-same 3-before 3-undone || fail "Ctrl+Z did not give back the console as it was ($(differs 3-before 3-undone) pixels differ)"
+shot_until same 3-before 3-undone 560 0 440 720 || fail "Ctrl+Z did not give back the console as it was ($(differs 3-before 3-undone) pixels differ)"
 xdotool key ctrl+shift+z
-shot 3-redone 560 0 440 720
-same 3-dragged 3-redone || fail "Ctrl+Shift+Z did not give back the drag ($(differs 3-dragged 3-redone) pixels differ)"
+shot_until same 3-dragged 3-redone 560 0 440 720 || fail "Ctrl+Shift+Z did not give back the drag ($(differs 3-dragged 3-redone) pixels differ)"
 xdotool key ctrl+y
 xdotool key alt+ctrl+z
 shot 3-other-keys 560 0 440 720
@@ -107,12 +132,13 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [ ${#player[@]} -ge 2 ] || fail "sndfile-jackplay made no ports: $(cat "$work/jackplay.log")"
-mapfile -t inputs < <(jack_lsp -p 2>/dev/null | awk '
+ports=$(jack_try jack_lsp -p 2>/dev/null) || true
+mapfile -t inputs < <(awk '
     /^[^ \t]/ { port = $0 }
-    /properties:/ { if (index($0, "input") && port !~ /^system:/ && port !~ /jackplay/) print port }')
+    /properties:/ { if (index($0, "input") && port !~ /^system:/ && port !~ /jackplay/) print port }' <<<"$ports")
 [ ${#inputs[@]} -ge 2 ] || fail "the application has no two input ports"
-jack_connect "${player[0]}" "${inputs[0]}"
-jack_connect "${player[1]}" "${inputs[1]}"
+jack_try jack_connect "${player[0]}" "${inputs[0]}" || fail "could not connect the player to the application"
+jack_try jack_connect "${player[1]}" "${inputs[1]}" || fail "could not connect the player to the application"
 
 xdotool mousemove --window "$window" $((side + 82)) $((top + 487)) click 1
 sleep 1
@@ -134,16 +160,12 @@ shot 5-console-before 560 0 440 720
 shot 5-chart-before 20 20 524 214
 xdotool mousemove --window "$window" $((side + 348)) $((top + 487)) click 1
 sleep 1
-shot 5-console-used 560 0 440 720
-shot 5-chart-used 20 20 524 214
-! same 5-console-before 5-console-used || fail "USE changed nothing on the console"
-! same 5-chart-before 5-chart-used || fail "USE changed nothing on the chart"
+shot_until changed-still 5-console-before 5-console-used 560 0 440 720 || fail "USE changed nothing on the console"
+shot_until changed 5-chart-before 5-chart-used 20 20 524 214 || fail "USE changed nothing on the chart"
 xdotool key ctrl+z
-shot 5-console-undone 560 0 440 720
-same 5-console-before 5-console-undone || fail "Ctrl+Z did not give back the console after USE ($(differs 5-console-before 5-console-undone) pixels differ)"
+shot_until same 5-console-before 5-console-undone 560 0 440 720 || fail "Ctrl+Z did not give back the console after USE ($(differs 5-console-before 5-console-undone) pixels differ)"
 xdotool key ctrl+shift+z
-shot 5-console-redone 560 0 440 720
-same 5-console-used 5-console-redone || fail "Ctrl+Shift+Z did not apply USE again ($(differs 5-console-used 5-console-redone) pixels differ)"
+shot_until same 5-console-used 5-console-redone 560 0 440 720 || fail "Ctrl+Shift+Z did not apply USE again ($(differs 5-console-used 5-console-redone) pixels differ)"
 shot 3-console 560 0 440 720
 
 # 6. Quit on the close button: the saved state holds the size and the drag.
@@ -176,8 +198,7 @@ top=$((HEIGHT - 720 - side))
 for _ in $(seq 1 20); do [ "$(editor_size)" = "1000x720" ] && break; sleep 0.25; done
 [ "$(editor_size)" = "1000x720" ] || fail "the second start is $(editor_size)"
 sleep 2
-shot 7-restarted 560 0 440 720
-same 3-console 7-restarted || fail "the console differs after a restart ($(differs 3-console 7-restarted) pixels)"
+shot_until same 3-console 7-restarted 560 0 440 720 || fail "the console differs after a restart ($(differs 3-console 7-restarted) pixels)"
 shot 7-corner 30 290 20 20
 ! same 2-plain-corner 7-corner || fail "the second start shows no note (the plain arrangement)"
 shot 7-window 0 0 1000 720

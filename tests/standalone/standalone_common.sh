@@ -46,6 +46,13 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -20 "$work/app.log"; exit 1; }
 
+# A JACK client that opens while another is still closing can be refused
+# ("Cannot notify add client"): JACK queries and connections get five tries.
+jack_try() {
+    for _ in 1 2 3 4 5; do "$@" && return 0; sleep 0.2; done
+    return 1
+}
+
 start_jackd() {
     jackd --no-realtime -d dummy -r 48000 -p 512 -C 2 -P 2 >"$work/jackd.log" 2>&1 &
     jackd_pid=$!
@@ -59,7 +66,7 @@ start_jackd() {
         jackd_pid=$!
         for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
     fi
-    jack_lsp >/dev/null 2>&1 || fail "jackd did not start: $(tail -3 "$work/jackd.log" | tr '\n' ' ')"
+    jack_try jack_lsp >/dev/null 2>&1 || fail "jackd did not start: $(tail -3 "$work/jackd.log" | tr '\n' ' ')"
 }
 
 # The settings file: JACK's dummy device, input unmuted, and optionally a

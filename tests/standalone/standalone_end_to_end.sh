@@ -47,7 +47,7 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [ -n "$tone_port" ] || fail "no tone client"
-jack_connect "$tone_port" "$in_port"
+jack_try jack_connect "$tone_port" "$in_port" || fail "could not connect the tone to the application"
 
 "$jack_rec_bin" -f "$work/out.wav" -d 2 "$out_port" >/dev/null 2>&1 || fail "jack_rec failed"
 rms=$(sox "$work/out.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
