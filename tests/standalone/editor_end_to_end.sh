@@ -28,6 +28,11 @@ editor_size() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     echo "$((WIDTH - 2 * side))x$((HEIGHT - top - side))"
 }
+# Waits up to $2 quarter seconds for the editor to reach the size $1.
+await_editor_size() {   # WxH quarters
+    for _ in $(seq 1 "$2"); do [ "$(editor_size)" = "$1" ] && return 0; sleep 0.25; done
+    [ "$(editor_size)" = "$1" ]
+}
 
 # A region of the editor (x y w h in window pixels below the title bar) to a
 # PNG, with the pointer parked on blank panel until any tooltip has gone.
@@ -92,8 +97,7 @@ xdotool mousemove --window "$window" $((side + 775)) $((top + 557)) mousedown 1 
 # Each step of the drag relays out the whole editor; a sanitizer build on a
 # busy machine can still be working through the last step after the button is
 # up, so the final size gets up to 10 s to arrive.
-for _ in $(seq 1 40); do [ "$(editor_size)" = "1000x720" ] && break; sleep 0.25; done
-[ "$(editor_size)" = "1000x720" ] || fail "after the corner drag the editor is $(editor_size)"
+await_editor_size 1000x720 40 || fail "after the corner drag the editor is $(editor_size)"
 shot 2-resized 0 0 1000 720
 shot 2-plain-corner 30 290 20 20   # the tall chart's bezel: only the plain arrangement has it here
 
@@ -195,8 +199,7 @@ PY
 start_app
 eval "$(xdotool getwindowgeometry --shell "$window")"
 top=$((HEIGHT - 720 - side))
-for _ in $(seq 1 20); do [ "$(editor_size)" = "1000x720" ] && break; sleep 0.25; done
-[ "$(editor_size)" = "1000x720" ] || fail "the second start is $(editor_size)"
+await_editor_size 1000x720 20 || fail "the second start is $(editor_size)"
 sleep 2
 shot_until same 3-console 7-restarted 560 0 440 720 || fail "the console differs after a restart ($(differs 3-console 7-restarted) pixels)"
 shot 7-corner 30 290 20 20
