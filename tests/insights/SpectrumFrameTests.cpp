@@ -164,7 +164,9 @@ TEST (SpectrumFrame, MatchesJuceTransformToFloatRounding)
             // of the peak to 0.001 dB.
             ASSERT_NEAR (mine, theirs, 2.0e-6f * peak) << "bin " << k;
             if (theirs > 0.01f * peak)
+            {
                 ASSERT_NEAR (f.levels[(size_t) k], 20.0f * std::log10 (theirs), 0.001f) << "bin " << k;
+            }
         }
     }
 }

@@ -89,16 +89,16 @@ TEST_F (KitLinkGlyph, ToggleIsOneUndoStepAndUndoUpdatesTheGlyph)
 
 TEST_F (KitLinkGlyph, LinkedOverlapsAndGlowsUnlinkedStandsApart)
 {
-    const juce::Colour bg { 0xff303030u };
+    const juce::Colour backdrop { 0xff303030u };
     for (bool linked : { true, false })
     {
         setLink (linked);
         tolvikui::LinkGlyph glyph (param ("link"));
         glyph.setSize (40, 24);   // centre (20, 12)
-        const auto image = render (40, 24, bg, [&] (juce::Graphics& g) { glyph.paint (g); });
+        const auto image = render (40, 24, backdrop, [&] (juce::Graphics& g) { glyph.paint (g); });
         SCOPED_TRACE (linked ? "linked" : "unlinked");
 
-        const auto glow = over (bg, c::orange.withAlpha ((juce::uint8) 0x2e));
+        const auto glow = over (backdrop, c::orange.withAlpha ((juce::uint8) 0x2e));
         if (linked)
         {
             expectPixels (image, {
@@ -107,17 +107,17 @@ TEST_F (KitLinkGlyph, LinkedOverlapsAndGlowsUnlinkedStandsApart)
                 { "right link's top edge", 24, 8, c::orange },
                 { "left link's bottom edge", 15, 15, c::orange },
                 { "inside the overlap", 20, 12, glow },
-                { "outside the glow", 2, 12, bg },
+                { "outside the glow", 2, 12, backdrop },
             });
         }
         else
         {
             expectPixels (image, {
-                { "no glow", 20, 4, bg },
+                { "no glow", 20, 4, backdrop },
                 { "left link's top edge", 12, 8, c::mute },
                 { "right link's top edge", 27, 8, c::mute },
                 { "right link's bottom edge", 27, 15, c::mute },
-                { "inside the left link", 12, 12, bg },
+                { "inside the left link", 12, 12, backdrop },
             });
         }
     }

@@ -129,11 +129,11 @@ TEST (KitTooltipHook, EmptyHookReportsNothing)
 TEST (KitTooltipLook, RoundedWellWithTheTextInset)
 {
     tolvikui::Look look;
-    const juce::Colour bg { 0xff606060u };
-    const auto image = render (120, 34, bg, [&] (juce::Graphics& g) { look.drawTooltip (g, "Undo the last move", 120, 34); });
+    const juce::Colour backdrop { 0xff606060u };
+    const auto image = render (120, 34, backdrop, [&] (juce::Graphics& g) { look.drawTooltip (g, "Undo the last move", 120, 34); });
 
     expectPixels (image, {
-        { "rounded corner left open", 0, 0, bg },
+        { "rounded corner left open", 0, 0, backdrop },
         { "body", 60, 2, c::well },
         { "left edge, no outline", 0, 17, c::well },
         { "right edge, no outline", 119, 17, c::well },
