@@ -20,7 +20,9 @@
 //
 // With VANTIC_BENCH_ONE_BY_ONE=1 in the environment every processor designs
 // its sections one by one instead of four at a time, for a before-and-after
-// in one build (the callgrind child inherits it).
+// in one build (the callgrind child inherits it). With VANTIC_BENCH_NARROW=1
+// every processor runs its filter and detector sections in two lanes (SSE2)
+// instead of two sections at a time in four (AVX).
 //
 // Targets (callgrind ratios): moving <= 2.0 x reference, full <= 1.0 x,
 // defaults no worse than 0.65 x (its figure before the inline maths and the
@@ -139,6 +141,8 @@ struct Case
         }
         if (const char* v = std::getenv ("VANTIC_BENCH_ONE_BY_ONE"); v != nullptr && std::strcmp (v, "1") == 0)
             p.designs.useWide = false;
+        if (const char* v = std::getenv ("VANTIC_BENCH_NARROW"); v != nullptr && std::strcmp (v, "1") == 0)
+            p.useWide = false;
         p.prepareToPlay (rate, blockSize);
         for (int i = 0; i < 200; ++i)
             step();

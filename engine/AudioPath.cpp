@@ -3,6 +3,7 @@
 #include "engine/BandDesign.h"
 #include "engine/FastMath.h"
 #include "engine/ParameterIds.h"
+#include "engine/SectionPair.h"
 #include "insights/AnalysisFifo.h"
 
 #include <algorithm>
@@ -293,12 +294,20 @@ inline int outputStereo (const Frames& ys, const Frames& xs, float g, float m, F
 
 // The filter stages  over one sub-block of
 // one or two channels. ys holds the signal, tmp is scratch.
+//
+// With `pairs` (a stereo sub-block on a processor with AVX) a section that
+// runs in place on ys is held back until the next section comes, and the two
+// run together (runSectionPair): the same results, about half the work for
+// the two. Every stage that reads or writes ys in any other way runs the
+// held section first (flush), and so must the caller once the stages are done.
 struct Chain
 {
     Frames& ys;
     Frames& tmp;
     int nCh;
     int n;
+    bool pairs = false;
+    vtc::Biquad* pending = nullptr; // a section to run in place on ys, held back
 
     // slots[0] on the left channel and slots[1] on the right, over buf.
     void run (vtc::Biquad* slots, Frames& buf) const noexcept
@@ -307,6 +316,48 @@ struct Chain
             runSectionStereo (slots[0], slots[1], buf, n);
         else
             runSection (slots[0], buf, 0, n);
+    }
+
+    // run (slots, ys), held back to pair with the next section when it can.
+    void runInPlace (vtc::Biquad* slots) noexcept
+    {
+        if (! pairs)
+        {
+            run (slots, ys);
+        }
+        else if (pending != nullptr)
+        {
+            brellin::runSectionPair (pending, slots, ys, ys, n);
+            pending = nullptr;
+        }
+        else
+        {
+            pending = slots;
+        }
+    }
+
+    // copyToTmp(), then run (slots, tmp): ys as the held section leaves it,
+    // tmp that through slots as well.
+    void runOnCopy (vtc::Biquad* slots) noexcept
+    {
+        if (pending != nullptr)
+        {
+            brellin::runSectionPair (pending, slots, ys, tmp, n);
+            pending = nullptr;
+            return;
+        }
+        copyToTmp();
+        run (slots, tmp);
+    }
+
+    // Runs the held section, if any.
+    void flush() noexcept
+    {
+        if (pending != nullptr)
+        {
+            run (pending, ys);
+            pending = nullptr;
+        }
     }
 
     void copyToTmp() const noexcept
@@ -329,7 +380,7 @@ struct Chain
     // High-pass or low-pass: two sections (slots 0..1 section 1 left and
     // right, slots 2..3 section 2), faded with y = a + fade (h - a); off, both
     // sections' states are cleared on every sample.
-    void passFilter (vtc::Biquad* slots, const Ramp& fade) const noexcept
+    void passFilter (vtc::Biquad* slots, const Ramp& fade) noexcept
     {
         if (fade.allZero)
         {
@@ -345,11 +396,12 @@ struct Chain
             {
                 // At fade 1, y = a + 1 (h - a) is h (to the last bit of the
                 // float sum): the sections run in place.
-                run (slots, ys);
+                runInPlace (slots);
                 if (! secondIdle)
-                    run (slots + 2, ys);
+                    runInPlace (slots + 2);
                 return;
             }
+            flush();
             copyToTmp();
             run (slots, tmp);
             if (! secondIdle)
@@ -362,6 +414,7 @@ struct Chain
             }
             return;
         }
+        flush();
         for (int ch = 0; ch < nCh; ++ch)
             for (int i = 0; i < n; ++i)
             {
@@ -381,7 +434,7 @@ struct Chain
     }
 
     // One band (main[ch]) and its dynamic section (dyn[ch], or null).
-    void band (vtc::Biquad* main, vtc::Biquad* dyn, const Ramp& fade, float blendStart, float blendEnd) const noexcept
+    void band (vtc::Biquad* main, vtc::Biquad* dyn, const Ramp& fade, float blendStart, float blendEnd) noexcept
     {
         if (fade.allZero)
         {
@@ -420,10 +473,11 @@ struct Chain
         {
             if (fade.allOne)
             {
-                run (main, ys);
+                runInPlace (main);
             }
             else
             {
+                flush();
                 copyToTmp();
                 run (main, tmp);
                 for (int i = 0; i < n; ++i)
@@ -435,13 +489,13 @@ struct Chain
             }
             if (dyn != nullptr)
             {
-                copyToTmp();
-                run (dyn, tmp);
+                runOnCopy (dyn);
                 crossfadeFrames (ys, tmp, weight, nCh, n);
             }
             return;
         }
 
+        flush();
         for (int ch = 0; ch < nCh; ++ch)
             for (int i = 0; i < n; ++i)
             {
@@ -467,7 +521,7 @@ struct Chain
 
     // HEAR: two identical sections, the solo gain read at every sample, the
     // solo clipped to +-1 and crossfaded in; off, the solo states are cleared.
-    void hear (vtc::Biquad* slots, const Ramp& fade, const std::atomic<float>& gain) const noexcept
+    void hear (vtc::Biquad* slots, const Ramp& fade, const std::atomic<float>& gain) noexcept
     {
         if (fade.allZero)
         {
@@ -475,6 +529,7 @@ struct Chain
                 clearPair (slots, ch);
             return;
         }
+        flush();
         if (fade.allPositive)
         {
             copyToTmp();
@@ -940,7 +995,7 @@ void VanticAudioProcessor::runDynamicBands (const float* left, const float* righ
     // independent of the others, so the order changes nothing).
     int k = 0;
     for (; k + 1 < numRunning; k += 2)
-        brellin::Dyn::processMonoPair (dyn[running[k]], dyn[running[k + 1]], mono, n);
+        brellin::Dyn::processMonoPair (dyn[running[k]], dyn[running[k + 1]], mono, n, useWide);
     if (k < numRunning)
         dyn[running[k]].processMono (mono, n);
 
@@ -1111,7 +1166,7 @@ void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             for (int i = 0; i < n; ++i)
                 preSum[i] = nCh > 1 ? 0.0f + as[i][0] + as[i][1] : 0.0f + as[i][0];
 
-        const Chain chain { ys, tmp, nCh, n };
+        Chain chain { ys, tmp, nCh, n, useWide && nCh == 2 && brellin::sectionPairsAvailable() };
 
         // 8.4.3 High-pass.
         chain.passFilter (hpFilters, hpRamp);
@@ -1132,6 +1187,7 @@ void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
         // 8.4.6 HEAR.
         chain.hear (soloFilters, hearRamp, soloGain);
+        chain.flush();
 
         // 8.4.7 to 8.4.9: output gain, COMPARE, bypass.
         bool nonFinite = false;

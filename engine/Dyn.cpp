@@ -1,5 +1,6 @@
 #include "Dyn.h"
 #include "FastMath.h"
+#include "SectionPair.h"
 
 #include <algorithm>
 #include <iterator>
@@ -234,7 +235,7 @@ double Dyn::processMono (const float* mono, int numSamples) noexcept
     return finish (numSamples);
 }
 
-void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept
+void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bool wide) noexcept
 {
 #if defined(__SSE2__)
     if (a.learning || b.learning || ! a.active || ! b.active || numSamples <= 0)
@@ -245,11 +246,19 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples) no
         return;
     }
 #if defined(__SSE2__)
+    a.updateBounds();
+    b.updateBounds();
+    if (wide && sectionPairsAvailable())
+    {
+        runPairWide (a, b, mono, numSamples);
+        a.finish (numSamples);
+        b.finish (numSamples);
+        return;
+    }
+
     // Lane 0 is band a, lane 1 band b: every operation of runSamples, in the
     // same order, one instruction for both; the rare samples between the
     // energy bounds take their level lane by lane.
-    a.updateBounds();
-    b.updateBounds();
     const auto pair = [&] (double Dyn::*field) noexcept { return _mm_set_pd (b.*field, a.*field); };
     const auto pairC = [&] (int k, double vtc::Coeffs::*field) noexcept
     { return _mm_set_pd (b.detector[k].c.*field, a.detector[k].c.*field); };

@@ -94,8 +94,10 @@ struct Dyn
 
     // processMono on a and b from the same input, both bands in one pass
     // (two lanes of each instruction when both are active and neither is
-    // learning): the same results to the bit as two processMono calls.
-    static void processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept;
+    // learning; with `wide`, on a processor with AVX, their four detector
+    // sections share four lanes as well): the same results to the bit as two
+    // processMono calls.
+    static void processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bool wide = true) noexcept;
 
     // Learning. startLearning clears the histogram and
     // sets the flag when not already learning. finishLearning: when the
@@ -113,6 +115,8 @@ struct Dyn
 private:
     void updateBounds() noexcept;
     void runSamples (const float* mono, int numSamples) noexcept;
+    // processMonoPair's loop in AVX (DynPairWide.cpp); bounds already updated.
+    static void runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept;
     double finish (int numSamples) noexcept;
     // The gain computer's target for an energy e between the two bounds.
     double targetAt (double e) const noexcept;

@@ -194,6 +194,7 @@ public:
     vtc::Biquad hpFilters[4];
     vtc::Biquad lpFilters[4];
     brellin::DesignBatch designs;               // one sub-block's redesigns, made together
+    bool useWide = true;                        // AVX where the processor has it: filter sections and detector sections two at a time (tests compare both ways)
     float bandFade[6] {};
     float hpFade = 0.0f, lpFade = 0.0f;
     vtc::Smoother inputGain, outputGain, bypassMix;

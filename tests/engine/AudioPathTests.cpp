@@ -560,3 +560,85 @@ TEST (AudioPathPrepare, AnalyserBinMap)
     EXPECT_TRUE (p.matchResetRequest.load());
     EXPECT_EQ (p.sampleRate.load(), 8000.0);
 }
+
+// With AVX the processor runs consecutive filter sections, and the two
+// dynamic bands' detector sections, two at a time in four lanes. That must
+// sound exactly as the two-lane path does: the same output to the bit while
+// bands glide, a band and the low-pass fade out and back in (their stages
+// leave the pairing while they fade, and a section is left over for HEAR),
+// DYN bands cut and HEAR fades in and out, in host blocks that leave short
+// sub-blocks.
+TEST (AudioPathWide, FourLanesSoundExactlyAsTwo)
+{
+    VP wide, narrow;
+    narrow.useWide = false;
+    for (auto* q : { &wide, &narrow })
+    {
+        const float gains[6] = { 4.0f, -3.0f, 6.0f, -5.0f, 3.0f, 2.5f };
+        for (int b = 0; b < 6; ++b)
+            setBand (*q, b, "gain", gains[b]);
+        setParam (*q, "hp_on", 1.0f);
+        setParam (*q, "lp_on", 1.0f);
+        for (int b : { 1, 4 })
+        {
+            setBand (*q, b, "dyn", 1.0f);
+            setBand (*q, b, "dthr", -45.0f);
+        }
+        q->prepareToPlay (48000.0, 512);
+    }
+
+    const auto in = noise (48000, 11, 0.4f);
+    std::vector<std::vector<float>> outs[2];
+    int index = 0;
+    for (auto* q : { &wide, &narrow })
+    {
+        std::vector<std::vector<float>> chans { in, noise (48000, 12, 0.4f) };
+        juce::MidiBuffer midi;
+        const int blockSizes[] = { 512, 100, 37, 256, 1, 333 };
+        for (int start = 0, k = 0; start < 48000; ++k)
+        {
+            const int n = std::min (blockSizes[k % 6], 48000 - start);
+            // Scenes, at the same samples for both processors.
+            if (k == 10)
+            {
+                setBand (*q, 2, "freq", 1800.0f); // glides
+                setBand (*q, 0, "width", 3.0f);
+                setParam (*q, "hp_freq", 200.0f);
+            }
+            if (k == 20)
+                setBand (*q, 3, "on", 0.0f); // fades out, then stays out of the chain
+            if (k == 40)
+                setBand (*q, 3, "on", 1.0f);
+            if (k == 50)
+                setParam (*q, "lp_on", 0.0f); // the low-pass fades out: an odd number of sections before HEAR
+            if (k == 60)
+            {
+                {
+                    const juce::SpinLock::ScopedLockType sl (q->soloLock);
+                    q->soloCoeffs = brellin::bandCoeffsHz (2, 48000.0, 1000.0, 9.0, 0.5);
+                    q->soloGain = 2.0f;
+                }
+                q->soloVersion++;
+                q->hearOn = true;
+            }
+            if (k == 80)
+                q->hearOn = false;
+            if (k == 100)
+                setParam (*q, "lp_on", 1.0f);
+            float* ptrs[2] = { chans[0].data() + start, chans[1].data() + start };
+            juce::AudioBuffer<float> buf (ptrs, 2, n);
+            q->processBlock (buf, midi);
+            start += n;
+        }
+        outs[index++] = chans;
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ (std::memcmp (&outs[0][(size_t) ch][i], &outs[1][(size_t) ch][i], sizeof (float)), 0)
+                << "channel " << ch << " sample " << i << ": " << outs[0][(size_t) ch][i] << " against " << outs[1][(size_t) ch][i];
+    // The scenes did what they say.
+    EXPECT_LT (wide.dynGainDb[1].load() + wide.dynGainDb[4].load(), 0.0f);
+    EXPECT_EQ (wide.bandFade[3], 1.0f);
+    EXPECT_EQ (wide.lpFade, 1.0f);
+    EXPECT_EQ (wide.hearFade, 0.0f);
+}

@@ -281,78 +281,83 @@ TEST (Dyn, ResetAndPrepare)
 // Two bands run side by side must give exactly what each gives on its own:
 // every state and the reduction to the bit, while the level sweeps from
 // silence through the threshold window to far above it (so the exact-level
-// branch, the cap and both envelope directions are all taken), with a short
-// last sub-block, for detector pairs of every mode and different speeds and
-// thresholds.
+// branch, the cap and both envelope directions are all taken), in sub-blocks
+// of 16 and of odd lengths down to one sample, for detector pairs of every
+// mode and different speeds and thresholds, in two lanes and (where the
+// processor has AVX) with the four detector sections in four.
 TEST (Dyn, TwoBandsInOnePassMatchEachOnItsOwnToTheBit)
 {
-    struct Case
+    for (bool wide : { false, true })
     {
-        int bandA, bandB;
-        double hzA, hzB, thrA, thrB, speedA, speedB;
-    };
-    const Case cases[] = {
-        { 2, 3, 700.0, 2500.0, -40.0, -35.0, 0.5, 0.5 },
-        { 0, 5, 80.0, 9000.0, -30.0, -50.0, 0.0, 1.0 },
-        { 1, 4, 300.0, 5000.0, -20.0, -45.0, 1.0, 0.2 },
-    };
-    for (const auto& c : cases)
-    {
-        brellin::Dyn pairA, pairB, soloA, soloB;
-        for (auto* d : { &pairA, &pairB, &soloA, &soloB })
+        struct Case
         {
-            d->prepare (48000.0);
-            d->maxReductionDb = 9.0;
-            d->active = true;
-        }
-        for (auto* d : { &pairA, &soloA })
+            int bandA, bandB;
+            double hzA, hzB, thrA, thrB, speedA, speedB;
+        };
+        const Case cases[] = {
+            { 2, 3, 700.0, 2500.0, -40.0, -35.0, 0.5, 0.5 },
+            { 0, 5, 80.0, 9000.0, -30.0, -50.0, 0.0, 1.0 },
+            { 1, 4, 300.0, 5000.0, -20.0, -45.0, 1.0, 0.2 },
+        };
+        for (const auto& c : cases)
         {
-            d->applySpeed (c.speedA);
-            d->tune (c.bandA, c.hzA);
-            d->thresholdDb = c.thrA;
-        }
-        for (auto* d : { &pairB, &soloB })
-        {
-            d->applySpeed (c.speedB);
-            d->tune (c.bandB, c.hzB);
-            d->thresholdDb = c.thrB;
-        }
-
-        double deepest = 0.0;
-        const int total = 48000 + 5;
-        float mono[16];
-        for (int done = 0; done < total; done += 16)
-        {
-            const int n = std::min (16, total - done);
-            for (int i = 0; i < n; ++i)
+            brellin::Dyn pairA, pairB, soloA, soloB;
+            for (auto* d : { &pairA, &pairB, &soloA, &soloB })
             {
-                // Silence, then a swell from -90 dB to +6 dB and back down.
-                const double t = static_cast<double> (done + i) / total;
-                const double db = t < 0.1 ? -200.0 : -90.0 + 96.0 * std::sin (kPi * (t - 0.1) / 0.9);
-                // Each band's own centre, so both detectors see the swell.
-                const double k = 2.0 * kPi * (done + i) / 48000.0;
-                mono[i] = static_cast<float> (std::pow (10.0, db / 20.0) * 0.5 * (std::sin (k * c.hzA) + std::sin (k * c.hzB)));
+                d->prepare (48000.0);
+                d->maxReductionDb = 9.0;
+                d->active = true;
             }
-            brellin::Dyn::processMonoPair (pairA, pairB, mono, n);
-            soloA.processMono (mono, n);
-            soloB.processMono (mono, n);
-            deepest = std::min (deepest, soloA.reductionDb);
-            for (const auto& [p, s] : { std::pair { &pairA, &soloA }, std::pair { &pairB, &soloB } })
+            for (auto* d : { &pairA, &soloA })
             {
-                ASSERT_EQ (p->reductionDb, s->reductionDb) << "at sample " << done;
-                ASSERT_EQ (p->energy, s->energy);
-                ASSERT_EQ (p->envFast, s->envFast);
-                ASSERT_EQ (p->envSlow, s->envSlow);
-                ASSERT_EQ (p->follow10, s->follow10);
-                ASSERT_EQ (p->follow60, s->follow60);
-                for (int k = 0; k < 2; ++k)
+                d->applySpeed (c.speedA);
+                d->tune (c.bandA, c.hzA);
+                d->thresholdDb = c.thrA;
+            }
+            for (auto* d : { &pairB, &soloB })
+            {
+                d->applySpeed (c.speedB);
+                d->tune (c.bandB, c.hzB);
+                d->thresholdDb = c.thrB;
+            }
+
+            double deepest = 0.0;
+            const int total = 48000 + 5;
+            float mono[16];
+            const int lengths[] = { 16, 16, 1, 16, 7, 2, 16, 15 };
+            for (int done = 0, part = 0; done < total; done += std::min (lengths[part++ % 8], total - done))
+            {
+                const int n = std::min (lengths[part % 8], total - done);
+                for (int i = 0; i < n; ++i)
                 {
-                    ASSERT_EQ (p->detector[k].s1, s->detector[k].s1);
-                    ASSERT_EQ (p->detector[k].s2, s->detector[k].s2);
+                    // Silence, then a swell from -90 dB to +6 dB and back down.
+                    const double t = static_cast<double> (done + i) / total;
+                    const double db = t < 0.1 ? -200.0 : -90.0 + 96.0 * std::sin (kPi * (t - 0.1) / 0.9);
+                    // Each band's own centre, so both detectors see the swell.
+                    const double k = 2.0 * kPi * (done + i) / 48000.0;
+                    mono[i] = static_cast<float> (std::pow (10.0, db / 20.0) * 0.5 * (std::sin (k * c.hzA) + std::sin (k * c.hzB)));
+                }
+                brellin::Dyn::processMonoPair (pairA, pairB, mono, n, wide);
+                soloA.processMono (mono, n);
+                soloB.processMono (mono, n);
+                deepest = std::min (deepest, soloA.reductionDb);
+                for (const auto& [p, s] : { std::pair { &pairA, &soloA }, std::pair { &pairB, &soloB } })
+                {
+                    ASSERT_EQ (p->reductionDb, s->reductionDb) << "at sample " << done << (wide ? " (four lanes)" : " (two lanes)");
+                    ASSERT_EQ (p->energy, s->energy);
+                    ASSERT_EQ (p->envFast, s->envFast);
+                    ASSERT_EQ (p->envSlow, s->envSlow);
+                    ASSERT_EQ (p->follow10, s->follow10);
+                    ASSERT_EQ (p->follow60, s->follow60);
+                    for (int k = 0; k < 2; ++k)
+                    {
+                        ASSERT_EQ (p->detector[k].s1, s->detector[k].s1);
+                        ASSERT_EQ (p->detector[k].s2, s->detector[k].s2);
+                    }
                 }
             }
+            EXPECT_LT (deepest, -1.0); // the swell did cut
         }
-        EXPECT_LT (deepest, -1.0); // the swell did cut
     }
 }
 

@@ -1,0 +1,104 @@
+// The paired sections in AVX. Only the code between the target pragmas is
+// built for AVX (nothing from a shared header is), and the audio path calls
+// in here only when the processor has it. The target is "avx" alone: without
+// FMA in the target the compiler cannot fuse a multiply and an add.
+#include "SectionPair.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+#endif
+
+namespace brellin
+{
+bool sectionPairsAvailable() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool available = __builtin_cpu_supports ("avx");
+    return available;
+#else
+    return false;
+#endif
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+ #pragma GCC push_options
+ #pragma GCC target("avx")
+void runSectionPair (vtc::Biquad* first, vtc::Biquad* second, float (*frames)[2],
+                                                      float (*out)[2], int n) noexcept
+{
+    // Lanes, low to high: first left, first right, second left, second right.
+    const auto lanes = [&] (double vtc::Coeffs::*k) noexcept
+    { return _mm256_set_pd (second[1].c.*k, second[0].c.*k, first[1].c.*k, first[0].c.*k); };
+    const __m256d b0 = lanes (&vtc::Coeffs::b0), b1 = lanes (&vtc::Coeffs::b1), b2 = lanes (&vtc::Coeffs::b2);
+    const __m256d a1 = lanes (&vtc::Coeffs::a1), a2 = lanes (&vtc::Coeffs::a2);
+    __m256d s1 = _mm256_set_pd (second[1].s1, second[0].s1, first[1].s1, first[0].s1);
+    __m256d s2 = _mm256_set_pd (second[1].s2, second[0].s2, first[1].s2, first[0].s2);
+
+    // One step of all four lanes on x (four floats); returns the outputs
+    // rounded to single precision.
+    const auto step = [&] (__m128 x4) __attribute__ ((always_inline))
+    {
+        const __m256d x = _mm256_cvtps_pd (x4);
+        const __m256d o = _mm256_add_pd (_mm256_mul_pd (b0, x), s1);
+        s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, x), _mm256_mul_pd (a1, o)), s2);
+        s2 = _mm256_sub_pd (_mm256_mul_pd (b2, x), _mm256_mul_pd (a2, o));
+        return _mm256_cvtpd_ps (o);
+    };
+    const auto frame = [] (const float* f) __attribute__ ((always_inline))
+    { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (f))); };
+    // The first section's outputs (low half of y) as the second's next input,
+    // beside the first's next frame.
+    const auto next = [&] (__m128 y, const float* f) __attribute__ ((always_inline))
+    { return _mm_loadl_pi (_mm_movelh_ps (y, y), reinterpret_cast<const __m64*> (f)); };
+
+    // Frame 0: the first section alone; the second's lanes run on zeros and
+    // their states are put back.
+    const __m256d held1 = s1, held2 = s2;
+    __m128 y = step (frame (frames[0]));
+    s1 = _mm256_blend_pd (s1, held1, 0b1100);
+    s2 = _mm256_blend_pd (s2, held2, 0b1100);
+    _mm_storel_pi (reinterpret_cast<__m64*> (frames[0]), y);
+
+    // Frames 1 to n - 1: the first section on frame i, the second on i - 1.
+    const auto tick = [&] (int i) __attribute__ ((always_inline))
+    {
+        y = step (next (y, frames[i]));
+        _mm_storel_pi (reinterpret_cast<__m64*> (frames[i]), y);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (out[i - 1]), y);
+    };
+    if (n == 16)
+    {
+ #pragma GCC unroll 16
+        for (int i = 1; i < 16; ++i)
+            tick (i);
+    }
+    else
+    {
+        for (int i = 1; i < n; ++i)
+            tick (i);
+    }
+
+    // The second section's last frame alone; the first's states put back.
+    const __m256d kept1 = s1, kept2 = s2;
+    y = step (_mm_movelh_ps (_mm_setzero_ps(), y));
+    s1 = _mm256_blend_pd (s1, kept1, 0b0011);
+    s2 = _mm256_blend_pd (s2, kept2, 0b0011);
+    _mm_storeh_pi (reinterpret_cast<__m64*> (out[n - 1]), y);
+
+    alignas (32) double lane1[4], lane2[4];
+    _mm256_store_pd (lane1, s1);
+    _mm256_store_pd (lane2, s2);
+    first[0].s1 = lane1[0];
+    first[1].s1 = lane1[1];
+    second[0].s1 = lane1[2];
+    second[1].s1 = lane1[3];
+    first[0].s2 = lane2[0];
+    first[1].s2 = lane2[1];
+    second[0].s2 = lane2[2];
+    second[1].s2 = lane2[3];
+}
+ #pragma GCC pop_options
+#else
+void runSectionPair (vtc::Biquad*, vtc::Biquad*, float (*)[2], float (*)[2], int) noexcept {}
+#endif
+} // namespace brellin
