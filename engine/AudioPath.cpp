@@ -182,6 +182,28 @@ inline void runSectionStereo (vtc::Biquad& fl, vtc::Biquad& fr, Frames& y, int n
 #endif
 }
 
+// The analysis feed's mono sample of each frame: (0 + left + right) * scale,
+// or (0 + left) * scale with one channel, in that order (the 0 makes a -0 sum
+// +0). SSE does four frames at a time with the same operations per lane.
+inline void monoFeed (const Frames& f, float scale, int nCh, int n, float* out) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (nCh > 1)
+    {
+        const __m128 k = _mm_set1_ps (scale);
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128 a = _mm_loadu_ps (&f[i][0]), b = _mm_loadu_ps (&f[i + 2][0]);
+            const __m128 l = _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)), r = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1));
+            _mm_storeu_ps (out + i, _mm_mul_ps (_mm_add_ps (_mm_add_ps (_mm_setzero_ps(), l), r), k));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = (nCh > 1 ? 0.0f + f[i][0] + f[i][1] : 0.0f + f[i][0]) * scale;
+}
+
 // ys = ys + w (t - ys) per frame, w one weight per frame (both channels).
 // Float arithmetic in the order written; SSE does two frames at a time with
 // the same operations per lane.
@@ -1163,8 +1185,7 @@ void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         else
             inputStage (std::false_type {});
         if (feed)
-            for (int i = 0; i < n; ++i)
-                preSum[i] = nCh > 1 ? 0.0f + as[i][0] + as[i][1] : 0.0f + as[i][0];
+            monoFeed (as, invCh, nCh, n, preSum);
 
         Chain chain { ys, tmp, nCh, n, useWide && nCh == 2 && brellin::sectionPairsAvailable() };
 
@@ -1248,10 +1269,8 @@ void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
         if (feed)
         {
-            for (int i = 0; i < n; ++i)
-                postSum[i] = nCh > 1 ? 0.0f + tmp[i][0] + tmp[i][1] : 0.0f + tmp[i][0];
-            for (int i = 0; i < wr.count; ++i)
-                fifo.put (wr, i, preSum[i] * invCh, postSum[i] * invCh);
+            monoFeed (tmp, invCh, nCh, n, postSum);
+            fifo.putAll (wr, preSum, postSum);
             // 8.5.
             fifo.endWrite (wr);
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 
 // The audio-to-analysis FIFO : two mono streams (the input after
 // input gain, and the output) sharing one capacity and two indices. Single
@@ -61,11 +63,28 @@ struct FifoView
         post[pos] = postSample;
     }
 
+    // Stores samples 0..count-1 of the write from both arrays: put() for
+    // each, as at most two runs of contiguous positions.
+    void putAll (const Write& wr, const float* preSamples, const float* postSamples) const noexcept
+    {
+        const int first = std::clamp (size - wr.start, 0, wr.count);
+        copyRun (preSamples, postSamples, wr.start, first);
+        copyRun (preSamples + first, postSamples + first, 0, wr.count - first);
+    }
+
     // Publishes fifoWrite = (start + count) mod size, once, after the samples.
     void endWrite (const Write& wr) const noexcept
     {
         if (wr.count > 0)
             write->store (wrap (wr.start + wr.count), std::memory_order_seq_cst);
+    }
+
+    void copyRun (const float* preSamples, const float* postSamples, int at, int n) const noexcept
+    {
+        if (n <= 0)
+            return;
+        std::memcpy (pre + at, preSamples, sizeof (float) * static_cast<size_t> (n));
+        std::memcpy (post + at, postSamples, sizeof (float) * static_cast<size_t> (n));
     }
 
     // The producer rule in one call: stores as many of the n samples of both

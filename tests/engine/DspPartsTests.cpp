@@ -183,6 +183,40 @@ TEST (AnalysisFifo, WrapsAndReadsInOrderInTwoPieces)
     EXPECT_EQ (v.held(), 0);
 }
 
+// putAll stores what put would for each sample, across the end of the ring
+// too, and leaves everything past the write alone.
+TEST (AnalysisFifo, PutAllIsPutForEachSampleAcrossTheWrap)
+{
+    for (int start : { 0, 100, 65536 - 16, 65536 - 5, 65536 - 1 })
+        for (int n : { 1, 5, 16 })
+        {
+            FifoFixture byPut, byAll;
+            for (auto* f : { &byPut, &byAll })
+            {
+                f->read = start == 0 ? 0 : start - 1; // room for every sample
+                f->write = start;
+                std::fill (f->pre.begin(), f->pre.end(), 9.0f);
+                std::fill (f->post.begin(), f->post.end(), 9.0f);
+            }
+            float a[16], b[16];
+            for (int i = 0; i < 16; ++i)
+            {
+                a[i] = static_cast<float> (i + 1);
+                b[i] = -static_cast<float> (i + 1);
+            }
+            auto v = byPut.view();
+            const auto w = v.beginWrite (n);
+            ASSERT_EQ (w.count, n);
+            for (int i = 0; i < w.count; ++i)
+                v.put (w, i, a[i], b[i]);
+            auto u = byAll.view();
+            u.putAll (u.beginWrite (n), a, b);
+            EXPECT_EQ (byPut.pre, byAll.pre) << "start " << start << " n " << n;
+            EXPECT_EQ (byPut.post, byAll.post) << "start " << start << " n " << n;
+            EXPECT_EQ (byAll.pre[(size_t) ((start + n - 1) % 65536)], static_cast<float> (n));
+        }
+}
+
 TEST (AnalysisFifo, ProducerPiecesMatchPush)
 {
     FifoFixture f;
