@@ -334,7 +334,9 @@ struct Chain
     // slots[0] on the left channel and slots[1] on the right, over buf.
     void run (vtc::Biquad* slots, Frames& buf) const noexcept
     {
-        if (nCh > 1)
+        if (pairs)
+            brellin::runSectionSingle (slots, buf, n);
+        else if (nCh > 1)
             runSectionStereo (slots[0], slots[1], buf, n);
         else
             runSection (slots[0], buf, 0, n);
@@ -743,7 +745,7 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 }
 
 //==============================================================================
-[[gnu::flatten]] void VanticAudioProcessor::updateFilters (int numSamples, bool force)
+[[gnu::flatten, gnu::target_clones ("avx", "default")]] void VanticAudioProcessor::updateFilters (int numSamples, bool force)
 {
     const double sr = sampleRate.load (std::memory_order_relaxed);
 
@@ -925,7 +927,7 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 //==============================================================================
 // Per sub-block: detector input, tuning, speed, threshold, the
 // gain computer and learning of every band that is dynamic or learning.
-void VanticAudioProcessor::runDynamicBands (const float* left, const float* right, int n)
+[[gnu::target_clones ("avx", "default")]] void VanticAudioProcessor::runDynamicBands (const float* left, const float* right, int n)
 {
     // The bands that run this sub-block, in order, and whether each is learning.
     int running[6];

@@ -21,4 +21,10 @@ bool sectionPairsAvailable() noexcept;
 // theirs written to out, which may be frames itself. n >= 1. Only to be
 // called when sectionPairsAvailable() is true.
 void runSectionPair (vtc::Biquad* first, vtc::Biquad* second, float (*frames)[2], float (*out)[2], int n) noexcept;
+
+// One section, slots[0] on the left and slots[1] on the right, in place over
+// frames[0..n): the two channels in two lanes, as the baseline build does it,
+// in AVX's three-operand form (no register copies). For a section that has
+// no partner. Only when sectionPairsAvailable().
+void runSectionSingle (vtc::Biquad* slots, float (*frames)[2], int n) noexcept;
 } // namespace brellin

@@ -112,3 +112,42 @@ TEST (SectionPair, TwoSectionsTogetherAreTheTwoInTurnToTheBit)
             }
     EXPECT_EQ (cases, 7 * 2 * 400);
 }
+
+// The lone section in AVX is vtc::Biquad::process on each channel, rounded
+// to single precision, to the bit.
+TEST (SectionPair, ALoneSectionIsTheScalarSectionToTheBit)
+{
+    if (! brellin::sectionPairsAvailable())
+        GTEST_SKIP() << "this processor has no AVX";
+
+    std::mt19937 rng (8);
+    std::uniform_int_distribution<int> rare (0, 99);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+    const auto pick = [&] { const int r = rare (rng); return valueOf (r < 80 ? 0 : (r < 88 ? 1 : 2 + r % 4), rng); };
+    for (int n : { 1, 3, 15, 16 })
+        for (int round = 0; round < 400; ++round)
+        {
+            vtc::Biquad a[2], b[2];
+            for (auto& f : a)
+            {
+                f.c = { pick(), pick(), pick(), pick(), pick() };
+                f.s1 = pick();
+                f.s2 = pick();
+            }
+            b[0] = a[0];
+            b[1] = a[1];
+            Frames x {}, y {};
+            for (int i = 0; i < 16; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    x[i][ch] = y[i][ch] = sample (rng);
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    x[i][ch] = static_cast<float> (a[ch].process (x[i][ch]));
+            brellin::runSectionSingle (b, y, n);
+            for (int i = 0; i < 16; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_TRUE (sameBits (x[i][ch], y[i][ch])) << "frame " << i << " n " << n << " round " << round;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_TRUE (sameBits (a[ch].s1, b[ch].s1) && sameBits (a[ch].s2, b[ch].s2)) << "states, n " << n;
+        }
+}
