@@ -7,7 +7,9 @@
 #include "insights/AnalysisFifo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <type_traits>
@@ -76,9 +78,12 @@ inline bool statesZero (const vtc::Biquad& f) noexcept
     return f.s1 == 0.0 && f.s2 == 0.0;
 }
 
+// b0 == 1 and b1, b2, a1, a2 == 0 (+0 or -0), tested on the bits: a few
+// integer operations and one branch instead of five compares.
 inline bool isIdentity (const vtc::Coeffs& c) noexcept
 {
-    return c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0;
+    const auto bits = [] (double x) noexcept { return std::bit_cast<std::uint64_t> (x); };
+    return bits (c.b0) == 0x3ff0000000000000ull && ((bits (c.b1) | bits (c.b2) | bits (c.a1) | bits (c.a2)) << 1) == 0;
 }
 
 // A per-sample value over one sub-block (a fade), with what the stages need
@@ -754,7 +759,9 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     // NaN, which leaves the smoother's target alone.
     const auto freqLog2 = [this] (int k, float hz) noexcept
     {
-        if (hz != freqSeen[k] || freqSeen[k] == 0.0f)
+        // Compared on the bits: the same decision as hz != freqSeen[k] here
+        // (a NaN, which == would always call new, gives NaN either way).
+        if (std::bit_cast<std::uint32_t> (hz) != std::bit_cast<std::uint32_t> (freqSeen[k]) || freqSeen[k] == 0.0f)
         {
             freqSeen[k] = hz;
             freqSeenLog2[k] = hz > 0.0f ? std::log2 (static_cast<double> (hz)) : std::numeric_limits<double>::quiet_NaN();
@@ -766,6 +773,7 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     // and designed together below (index into `designs`, or -1).
     designs.clear();
     int mainDesign[6], dynDesign[6];
+    double blendK = -1.0; // the blends' one-pole factor over this sub-block, worked out when first needed
     bool gainStillMoving[6] {};
 
     for (int b = 0; b < 6; ++b)
@@ -858,8 +866,9 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
         }
         else if (dynBlend[b] != blendTarget)
         {
-            const double k = vtc::fastmath::exp (-static_cast<double> (std::max (numSamples, 1)) / (0.0015 * sr));
-            dynBlend[b] = static_cast<float> (blendTarget + (dynBlend[b] - blendTarget) * k);
+            if (blendK < 0.0)
+                blendK = vtc::fastmath::exp (-static_cast<double> (std::max (numSamples, 1)) / (0.0015 * sr));
+            dynBlend[b] = static_cast<float> (blendTarget + (dynBlend[b] - blendTarget) * blendK);
             if (std::abs (dynBlend[b] - blendTarget) < 1e-4f)
                 dynBlend[b] = blendTarget;
         }

@@ -1,6 +1,5 @@
 #include "Dyn.h"
 #include "FastMath.h"
-#include "SectionPair.h"
 
 #include <algorithm>
 #include <iterator>
@@ -248,7 +247,7 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bo
 #if defined(__SSE2__)
     a.updateBounds();
     b.updateBounds();
-    if (wide && sectionPairsAvailable())
+    if (wide && pairWideAvailable())
     {
         runPairWide (a, b, mono, numSamples);
         a.finish (numSamples);

@@ -94,9 +94,9 @@ struct Dyn
 
     // processMono on a and b from the same input, both bands in one pass
     // (two lanes of each instruction when both are active and neither is
-    // learning; with `wide`, on a processor with AVX, their four detector
-    // sections share four lanes as well): the same results to the bit as two
-    // processMono calls.
+    // learning; with `wide`, on a processor with AVX2, their four detector
+    // sections share four lanes, and so do two samples' gain computers): the
+    // same results to the bit as two processMono calls.
     static void processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bool wide = true) noexcept;
 
     // Learning. startLearning clears the histogram and
@@ -115,7 +115,9 @@ struct Dyn
 private:
     void updateBounds() noexcept;
     void runSamples (const float* mono, int numSamples) noexcept;
-    // processMonoPair's loop in AVX (DynPairWide.cpp); bounds already updated.
+    // processMonoPair's loop in AVX2 (DynPairWide.cpp), when the processor
+    // has it (checked once); bounds already updated.
+    static bool pairWideAvailable() noexcept;
     static void runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept;
     double finish (int numSamples) noexcept;
     // The gain computer's target for an energy e between the two bounds.

@@ -1,11 +1,13 @@
-// Two bands' detectors and gain computers in one pass, in AVX: the loop of
+// Two bands' detectors and gain computers in one pass, in AVX2: the loop of
 // Dyn::processMonoPair with the four detector sections (both bands' first
 // and second) in the four lanes of one instruction, the second sections one
-// sample behind the first, and the level, gain computer and envelopes of
-// both bands in two lanes as before. Every lane does the scalar code's
+// sample behind the first; the level and gain computer of two samples of
+// both bands in four lanes (the level's logarithm is most of the work, and
+// it needs only each sample's energy); and the envelopes of both bands in
+// two lanes, sample by sample, as before. Every lane does the scalar code's
 // operations in its order and rounds where it rounds, so the results are
 // those of two processMono calls to the bit. Only the code between the
-// target pragmas is built for AVX ("avx" alone, so nothing can be fused);
+// target pragmas is built for AVX2 ("avx2" alone, so nothing can be fused);
 // Dyn calls in here only when the processor has it.
 #include "Dyn.h"
 #include "FastMath.h"
@@ -15,8 +17,44 @@
 
 namespace brellin
 {
+bool Dyn::pairWideAvailable() noexcept
+{
+    static const bool available = __builtin_cpu_supports ("avx2");
+    return available;
+}
+
  #pragma GCC push_options
- #pragma GCC target("avx")
+ #pragma GCC target("avx2")
+namespace
+{
+// vtc::fastmath::log10Pair in four lanes: the same operations on the same
+// constants, lane for lane, for lanes that hold positive, finite, normal
+// numbers.
+[[gnu::always_inline]] inline __m256d log10Quad (__m256d x) noexcept
+{
+    const auto k = vtc::fastmath::log10PairTable();
+    const auto c = [k] (int i) __attribute__ ((always_inline)) { return _mm256_broadcast_sd (&k[i][0]); };
+    const __m256i bits = _mm256_castpd_si256 (x);
+    const __m256i field = _mm256_srli_epi64 (bits, 52);
+    const __m256d biased = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (field, _mm256_castpd_si256 (c (2)))), c (2));
+    const __m256d m1 = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_and_si256 (bits, _mm256_set1_epi64x (0x000fffffffffffffll)),
+                                                             _mm256_castpd_si256 (c (6))));
+    const __m256d big = _mm256_cmp_pd (m1, c (3), _CMP_GT_OQ);
+    const __m256d m = _mm256_blendv_pd (m1, _mm256_mul_pd (m1, c (4)), big);
+    const __m256d e = _mm256_add_pd (_mm256_sub_pd (biased, c (5)), _mm256_and_pd (big, c (6)));
+
+    const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, c (6)), _mm256_add_pd (m, c (6)));
+    const __m256d s2 = _mm256_mul_pd (s, s);
+    __m256d p = c (7);
+ #pragma GCC unroll 10
+    for (int i = 8; i <= 17; ++i)
+        p = _mm256_add_pd (_mm256_mul_pd (p, s2), c (i));
+    const __m256d twoS = _mm256_mul_pd (c (18), s);
+    const __m256d lnM = _mm256_add_pd (twoS, _mm256_mul_pd (_mm256_mul_pd (twoS, s2), p));
+    return _mm256_add_pd (_mm256_mul_pd (lnM, c (19)), _mm256_mul_pd (e, _mm256_broadcast_sd (&vtc::fastmath::log10Of2Pair[0])));
+}
+} // namespace
+
 void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept
 {
     // Sections: lanes, low to high, a's first, b's first, a's second, b's second.
@@ -27,22 +65,26 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
     __m256d s1 = _mm256_set_pd (b.detector[1].s1, a.detector[1].s1, b.detector[0].s1, a.detector[0].s1);
     __m256d s2 = _mm256_set_pd (b.detector[1].s2, a.detector[1].s2, b.detector[0].s2, a.detector[0].s2);
 
-    // The rest: lane 0 band a, lane 1 band b.
+    // Energy and envelopes: lane 0 band a, lane 1 band b.
     const auto pair = [&] (double Dyn::*field) noexcept { return _mm_set_pd (b.*field, a.*field); };
     const __m128d energyCoeff = pair (&Dyn::energyCoeff), fastAttack = pair (&Dyn::fastAttackCoeff),
                   slowAttack = pair (&Dyn::slowAttackCoeff), c10 = pair (&Dyn::follow10Coeff), c60 = pair (&Dyn::follow60Coeff);
-    const __m128d below = pair (&Dyn::energyBelow), above = pair (&Dyn::energyAbove);
     const __m128d fastShare = pair (&Dyn::fastShare);
     const __m128d slowShare = _mm_sub_pd (_mm_set1_pd (1.0), fastShare);
     const __m128d release = pair (&Dyn::releasePerSample);
     const __m128d relFast = _mm_mul_pd (release, fastShare), relSlow = _mm_mul_pd (release, slowShare);
-    const __m128d capped = _mm_set_pd (-b.maxReductionDb, -a.maxReductionDb);
     const __m128d tiny = _mm_set1_pd (1e-20);
-    const __m128d ten = _mm_set1_pd (10.0), fullScale = _mm_set1_pd (3.0103), eight = _mm_set1_pd (0.8);
-    const __m128d threshold = pair (&Dyn::thresholdDb), maxCut = pair (&Dyn::maxReductionDb);
-    const __m128d signBit = _mm_set1_pd (-0.0);
     __m128d en = pair (&Dyn::energy), ef = pair (&Dyn::envFast), es = pair (&Dyn::envSlow);
     __m128d f10 = pair (&Dyn::follow10), f60 = pair (&Dyn::follow60);
+
+    // The gain computer, for two samples: lanes a, b of the first, then a, b
+    // of the second.
+    const auto quad = [&] (double Dyn::*field) noexcept { return _mm256_set_pd (b.*field, a.*field, b.*field, a.*field); };
+    const __m256d below = quad (&Dyn::energyBelow), above = quad (&Dyn::energyAbove);
+    const __m256d capped = _mm256_set_pd (-b.maxReductionDb, -a.maxReductionDb, -b.maxReductionDb, -a.maxReductionDb);
+    const __m256d threshold = quad (&Dyn::thresholdDb), maxCut = quad (&Dyn::maxReductionDb);
+    const __m256d ten = _mm256_set1_pd (10.0), fullScale = _mm256_set1_pd (3.0103), eight = _mm256_set1_pd (0.8);
+    const __m256d signBit = _mm256_set1_pd (-0.0);
 
     // TDF-II on all four lanes, as vtc::Biquad::process; x as four floats,
     // the outputs rounded to four floats.
@@ -54,51 +96,6 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
         s2 = _mm256_sub_pd (_mm256_mul_pd (c2, x), _mm256_mul_pd (p2, o));
         return _mm256_cvtpd_ps (o);
     };
-    const auto select = [] (__m128d mask, __m128d yes, __m128d no) __attribute__ ((always_inline))
-    { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
-
-    // Level, gain computer and envelopes of one sample from the second
-    // sections' outputs (lanes 2 and 3 of y).
-    const auto envelope = [&] (__m128 y) __attribute__ ((always_inline))
-    {
-        const __m128d y2 = _mm_cvtps_pd (_mm_movehl_ps (y, y));
-        const __m128d v = _mm_mul_pd (y2, y2);
-        en = _mm_add_pd (en, _mm_mul_pd (_mm_sub_pd (v, en), energyCoeff));
-        const __m128d e = _mm_add_pd (en, tiny);
-
-        const __m128d isBelow = _mm_cmpgt_pd (e, below), isAbove = _mm_cmpgt_pd (e, above);
-        __m128d target = _mm_and_pd (isBelow, capped); // 0 below, the cap above
-        const __m128d betweenMask = _mm_andnot_pd (isAbove, isBelow);
-        if (_mm_movemask_pd (betweenMask) != 0)
-        {
-            __m128d cut;
-            if (vtc::fastmath::isNormalPair (e))
-            {
-                // level > threshold ? -min (0.8 (level - threshold), cap) : 0
-                const __m128d level = _mm_add_pd (_mm_mul_pd (ten, vtc::fastmath::log10Pair (e)), fullScale);
-                const __m128d over = _mm_mul_pd (eight, _mm_sub_pd (level, threshold));
-                cut = _mm_and_pd (_mm_cmpgt_pd (level, threshold), _mm_xor_pd (_mm_min_pd (maxCut, over), signBit));
-            }
-            else
-            {
-                alignas (16) double lanes[2];
-                _mm_store_pd (lanes, e);
-                cut = _mm_set_pd (b.targetAt (lanes[1]), a.targetAt (lanes[0]));
-            }
-            target = select (betweenMask, cut, target);
-        }
-
-        const __m128d t1 = _mm_mul_pd (target, fastShare);
-        ef = select (_mm_cmpgt_pd (ef, t1), _mm_add_pd (ef, _mm_mul_pd (_mm_sub_pd (t1, ef), fastAttack)),
-                     _mm_min_pd (t1, _mm_add_pd (ef, relFast))); // min (ef + rel, t1) as std::min picks
-        const __m128d t2 = _mm_mul_pd (target, slowShare);
-        es = select (_mm_cmpgt_pd (es, t2), _mm_add_pd (es, _mm_mul_pd (_mm_sub_pd (t2, es), slowAttack)),
-                     _mm_min_pd (t2, _mm_add_pd (es, relSlow)));
-
-        const __m128d total = _mm_add_pd (ef, es);
-        f10 = _mm_add_pd (f10, _mm_mul_pd (_mm_sub_pd (total, f10), c10));
-        f60 = _mm_add_pd (f60, _mm_mul_pd (_mm_sub_pd (total, f60), c60));
-    };
 
     // Sample 0: the first sections alone; the second sections' lanes run as
     // well and their states are put back.
@@ -107,19 +104,88 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
     s1 = _mm256_blend_pd (s1, held1, 0b1100);
     s2 = _mm256_blend_pd (s2, held2, 0b1100);
 
-    // Sample i through the first sections, i - 1 through the second.
-    for (int i = 1; i < numSamples; ++i)
+    // The energy of sample i, which comes out of the second sections as the
+    // first take sample i + 1 (or, for the last sample, alone: the first
+    // sections' states are then put back).
+    const auto energyOf = [&] (int i) __attribute__ ((always_inline))
     {
-        y = step (_mm_movelh_ps (_mm_broadcast_ss (mono + i), y));
-        envelope (y);
-    }
+        if (i + 1 < numSamples)
+        {
+            y = step (_mm_movelh_ps (_mm_broadcast_ss (mono + i + 1), y));
+        }
+        else
+        {
+            const __m256d kept1 = s1, kept2 = s2;
+            y = step (_mm_movelh_ps (_mm_setzero_ps(), y));
+            s1 = _mm256_blend_pd (s1, kept1, 0b0011);
+            s2 = _mm256_blend_pd (s2, kept2, 0b0011);
+        }
+        const __m128d y2 = _mm_cvtps_pd (_mm_movehl_ps (y, y));
+        const __m128d v = _mm_mul_pd (y2, y2);
+        en = _mm_add_pd (en, _mm_mul_pd (_mm_sub_pd (v, en), energyCoeff));
+        return _mm_add_pd (en, tiny);
+    };
 
-    // The last sample through the second sections; the first's states put back.
-    const __m256d kept1 = s1, kept2 = s2;
-    y = step (_mm_movelh_ps (_mm_setzero_ps(), y));
-    s1 = _mm256_blend_pd (s1, kept1, 0b0011);
-    s2 = _mm256_blend_pd (s2, kept2, 0b0011);
-    envelope (y);
+    // The gain computer's targets of two samples' energies: 0 below the
+    // window, the cap above it, and in between the exact level decides.
+    const auto targetsOf = [&] (__m256d e) __attribute__ ((always_inline))
+    {
+        const __m256d isBelow = _mm256_cmp_pd (e, below, _CMP_GT_OQ), isAbove = _mm256_cmp_pd (e, above, _CMP_GT_OQ);
+        const __m256d target = _mm256_and_pd (isBelow, capped);
+        const __m256d between = _mm256_andnot_pd (isAbove, isBelow);
+        if (_mm256_movemask_pd (between) == 0)
+            return target;
+        __m256d cut;
+        const auto k = vtc::fastmath::log10PairTable();
+        const __m256d normal = _mm256_and_pd (_mm256_cmp_pd (e, _mm256_broadcast_sd (&k[0][0]), _CMP_GE_OQ),
+                                              _mm256_cmp_pd (e, _mm256_broadcast_sd (&k[1][0]), _CMP_LE_OQ));
+        if (_mm256_movemask_pd (normal) == 0xf)
+        {
+            // level > threshold ? -min (0.8 (level - threshold), cap) : 0
+            const __m256d level = _mm256_add_pd (_mm256_mul_pd (ten, log10Quad (e)), fullScale);
+            const __m256d over = _mm256_mul_pd (eight, _mm256_sub_pd (level, threshold));
+            cut = _mm256_and_pd (_mm256_cmp_pd (level, threshold, _CMP_GT_OQ), _mm256_xor_pd (_mm256_min_pd (maxCut, over), signBit));
+        }
+        else
+        {
+            alignas (32) double lanes[4];
+            _mm256_store_pd (lanes, e);
+            cut = _mm256_set_pd (b.targetAt (lanes[3]), a.targetAt (lanes[2]), b.targetAt (lanes[1]), a.targetAt (lanes[0]));
+        }
+        return _mm256_blendv_pd (target, cut, between);
+    };
+
+    const auto select = [] (__m128d mask, __m128d yes, __m128d no) __attribute__ ((always_inline))
+    { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
+    const auto envelope = [&] (__m128d target) __attribute__ ((always_inline))
+    {
+        const __m128d t1 = _mm_mul_pd (target, fastShare);
+        ef = select (_mm_cmpgt_pd (ef, t1), _mm_add_pd (ef, _mm_mul_pd (_mm_sub_pd (t1, ef), fastAttack)),
+                     _mm_min_pd (t1, _mm_add_pd (ef, relFast))); // min (ef + rel, t1) as std::min picks
+        const __m128d t2 = _mm_mul_pd (target, slowShare);
+        es = select (_mm_cmpgt_pd (es, t2), _mm_add_pd (es, _mm_mul_pd (_mm_sub_pd (t2, es), slowAttack)),
+                     _mm_min_pd (t2, _mm_add_pd (es, relSlow)));
+        const __m128d total = _mm_add_pd (ef, es);
+        f10 = _mm_add_pd (f10, _mm_mul_pd (_mm_sub_pd (total, f10), c10));
+        f60 = _mm_add_pd (f60, _mm_mul_pd (_mm_sub_pd (total, f60), c60));
+    };
+
+    // Two samples at a time, then the odd one left, if any (its gain
+    // computer runs in four lanes too, the upper two a copy).
+    int i = 0;
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        const __m128d e0 = energyOf (i);
+        const __m128d e1 = energyOf (i + 1);
+        const __m256d t = targetsOf (_mm256_set_m128d (e1, e0));
+        envelope (_mm256_castpd256_pd128 (t));
+        envelope (_mm256_extractf128_pd (t, 1));
+    }
+    if (i < numSamples)
+    {
+        const __m128d e0 = energyOf (i);
+        envelope (_mm256_castpd256_pd128 (targetsOf (_mm256_set_m128d (e0, e0))));
+    }
 
     alignas (16) double lo[2];
     const auto store = [&] (__m128d v, double Dyn::*field) noexcept
@@ -150,6 +216,7 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
 #else
 namespace brellin
 {
+bool Dyn::pairWideAvailable() noexcept { return false; }
 void Dyn::runPairWide (Dyn&, Dyn&, const float*, int) noexcept {}
 } // namespace brellin
 #endif
