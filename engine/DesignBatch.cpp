@@ -45,12 +45,17 @@ void DesignBatch::runScalar (int first, double sampleRate) noexcept
 void DesignBatch::runWide (double sampleRate) noexcept
 {
     // Four lanes cost about what one band design and one pass design cost
-    // one by one, whatever the lanes hold. So a last group of one request,
-    // or of two pass filters (added last, so they end up together), is
-    // designed one by one.
+    // one by one, whatever the lanes hold; four lanes of pass filters alone
+    // (which skip the band arithmetic) cost less than one pass design. So a
+    // last group of pass filters only (added last, so they end up together)
+    // takes the pass-filter kernel, and a last group of one band request is
+    // designed by itself.
     const int whole = count / 4 * 4;
     const int rest = count - whole;
-    const bool restOneByOne = rest == 1 || (rest == 2 && in[whole / 4].kind[0] >= double { highPass } && in[whole / 4].kind[1] >= double { highPass });
+    bool restPassOnly = rest > 0;
+    for (int lane = 0; lane < rest; ++lane)
+        restPassOnly = restPassOnly && in[whole / 4].kind[lane] >= double { highPass };
+    const bool restOneByOne = rest == 1 && ! restPassOnly;
     const int wideEnd = restOneByOne ? whole : count;
 
     if (wideEnd % 4 != 0)
@@ -71,7 +76,12 @@ void DesignBatch::runWide (double sampleRate) noexcept
         }
     }
     for (int group = 0; group * 4 < wideEnd; ++group)
-        detail::designFourWide (in[group], sampleRate, out[group]);
+    {
+        if (group == whole / 4 && restPassOnly)
+            detail::designPassWide (in[group], sampleRate, out[group]);
+        else
+            detail::designFourWide (in[group], sampleRate, out[group]);
+    }
     runScalar (wideEnd, sampleRate);
 }
 } // namespace brellin

@@ -125,5 +125,8 @@ namespace detail
 // Four designs with AVX2; lanes set up as DesignBatch::Lanes describes. Only
 // to be called when DesignBatch::wideAvailable() is true.
 void designFourWide (const DesignBatch::Lanes& lanes, double sampleRate, DesignBatch::Results& out) noexcept;
+// The same for four lanes that all hold pass filters: designFourWide's
+// pass-filter arithmetic alone, with the same results.
+void designPassWide (const DesignBatch::Lanes& lanes, double sampleRate, DesignBatch::Results& out) noexcept;
 } // namespace detail
 } // namespace brellin

@@ -357,6 +357,38 @@ VANTIC_WIDE void designFourWide (const DesignBatch::Lanes& lanes, double sampleR
     _mm256_store_pd (out.a1, a1);
     _mm256_store_pd (out.a2, a2);
 }
+
+VANTIC_WIDE void designPassWide (const DesignBatch::Lanes& lanes, double sampleRate, DesignBatch::Results& out) noexcept
+{
+    // designFourWide's pass-filter lanes: the same operations on the same
+    // values, without the band figures (which the pass lanes throw away).
+    constexpr double pi = 3.1415926535897932384626433832795;
+    const V one = WIDE_CONST (1.0);
+    const V zero = _mm256_setzero_pd();
+
+    const V isLowPass = eq (_mm256_load_pd (lanes.kind), WIDE_CONST (double { DesignBatch::lowPass }));
+    const V f = _mm256_load_pd (lanes.hz);
+    const V w0 = omegaOf (sampleRate, f);
+    const V W = WIDE_CONST (pi) / w0;
+    const V W2 = W * W;
+
+    const V passD = (one - W2) * (one - W2) + (W / WIDE_CONST (passQ)) * (W / WIDE_CONST (passQ));
+    const V c = clampOf (set (0.25 * sampleRate) / maxOf (f, one), WIDE_CONST (0.55), one);
+    const V dm = (one - c * c) * (one - c * c) + (c / WIDE_CONST (passQ)) * (c / WIDE_CONST (passQ));
+    const V highPassGN = W2 * W2 / passD;
+
+    const V wm = select (isLowPass, c * w0, w0);
+    const V g0 = select (isLowPass, one, zero);
+    const V gN = select (isLowPass, one / passD, highPassGN);
+    const V gm = select (isLowPass, one / dm, WIDE_CONST (passQ * passQ));
+    const Matched m = matchedOf (w0, WIDE_CONST (passZeta), one, wm, g0, gN, gm);
+
+    _mm256_store_pd (out.b0, m.b0);
+    _mm256_store_pd (out.b1, m.b1);
+    _mm256_store_pd (out.b2, m.b2);
+    _mm256_store_pd (out.a1, m.a1);
+    _mm256_store_pd (out.a2, m.a2);
+}
 } // namespace brellin::detail
 
 #else
@@ -365,6 +397,7 @@ namespace brellin::detail
 {
 // No four-lane code on this processor family; DesignBatch never calls this.
 void designFourWide (const DesignBatch::Lanes&, double, DesignBatch::Results&) noexcept {}
+void designPassWide (const DesignBatch::Lanes&, double, DesignBatch::Results&) noexcept {}
 } // namespace brellin::detail
 
 #endif

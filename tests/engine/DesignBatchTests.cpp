@@ -191,3 +191,35 @@ TEST (DesignBatch, AFullBatchRefusesMoreAndKeepsItsRequests)
     EXPECT_EQ (batch.size(), 0);
     EXPECT_EQ (batch.addLowPass (9000.0), 0);
 }
+
+// A last group that holds only pass filters takes a kernel of its own on the
+// four-lane path: its results must still be the scalar designs, for one to
+// three of them after any number of whole band groups, at frequencies across
+// and beyond the range (below the 10 Hz floor, above 0.45 of the rate, NaN
+// and infinite).
+TEST (DesignBatch, PassFiltersAloneInTheLastGroupEqualTheirScalarDesigns)
+{
+    const double hzs[] = { 1.0, 9.99, 10.0, 75.0, 1000.0, 18000.0, 21600.0, 30000.0,
+                           std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() };
+    std::mt19937_64 rng (11);
+    int checked = 0;
+    for (bool wide : paths())
+        for (double sr : { 44100.0, 48000.0, 96000.0 })
+            for (int bandGroups : { 0, 1, 2, 3 })
+                for (int passes = 1; passes <= 3; ++passes)
+                    for (double hz : hzs)
+                    {
+                        std::vector<Request> requests;
+                        for (int i = 0; i < 4 * bandGroups; ++i)
+                        {
+                            auto r = randomRequest (rng);
+                            r.kind %= 6;
+                            requests.push_back (r);
+                        }
+                        for (int k = 0; k < passes; ++k)
+                            requests.push_back ({ k % 2 == 0 ? 6 : 7, k == 0 ? hz : 75.0 * (k + 1), 0.0, 0.0 });
+                        ASSERT_EQ (mismatches (requests, sr, wide), 0) << "after " << bandGroups << " band groups, " << passes << " pass filters";
+                        ++checked;
+                    }
+    EXPECT_GE (checked, 3 * 4 * 3 * 10);
+}
