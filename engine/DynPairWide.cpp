@@ -1,7 +1,7 @@
 // Two bands' detectors and gain computers in one pass, in AVX2: the loop of
 // Dyn::processMonoPair with the four detector sections (both bands' first
-// and second) in the four lanes of one instruction, the second sections one
-// sample behind the first; the level and gain computer of two samples of
+// and second) in the four lanes of one instruction, the second sections two
+// samples behind the first; the level and gain computer of two samples of
 // both bands in four lanes (the level's logarithm is most of the work, and
 // it needs only each sample's energy); and the envelopes of both bands in
 // two lanes, sample by sample, as before. Every lane does the scalar code's
@@ -23,8 +23,14 @@ bool Dyn::pairWideAvailable() noexcept
     return available;
 }
 
- #pragma GCC push_options
- #pragma GCC target("avx2")
+ // GCC takes the target for the region from its own pragma, clang from an
+ // attribute applied to every function in it (lambdas included).
+ #if defined(__clang__)
+  #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target("avx2")
+ #endif
 namespace
 {
 // vtc::fastmath::log10Pair in four lanes: the same operations on the same
@@ -97,29 +103,48 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
         return _mm256_cvtpd_ps (o);
     };
 
-    // Sample 0: the first sections alone; the second sections' lanes run as
-    // well and their states are put back.
-    const __m256d held1 = s1, held2 = s2;
-    __m128 y = step (_mm_set1_ps (mono[0]));
-    s1 = _mm256_blend_pd (s1, held1, 0b1100);
-    s2 = _mm256_blend_pd (s2, held2, 0b1100);
+    // Step j runs the first sections on sample j and the second sections on
+    // sample j - 2, so each step's input waits only on the step before last:
+    // the hand-over between the sections (two conversions) stays off the
+    // path that the sections' own recursions set. yOld and yMid are the
+    // outputs of steps j - 2 and j - 1.
+    const __m128 zero = _mm_setzero_ps();
+    __m128 yOld = zero, yMid = zero;
 
-    // The energy of sample i, which comes out of the second sections as the
-    // first take sample i + 1 (or, for the last sample, alone: the first
-    // sections' states are then put back).
+    // Steps 0 and 1: the first sections alone; the second sections' lanes
+    // run as well and their states are put back.
+    for (int j = 0; j < 2; ++j)
+    {
+        __m128 y = zero;
+        if (j < numSamples)
+        {
+            const __m256d held1 = s1, held2 = s2;
+            y = step (_mm_set1_ps (mono[j]));
+            s1 = _mm256_blend_pd (s1, held1, 0b1100);
+            s2 = _mm256_blend_pd (s2, held2, 0b1100);
+        }
+        yOld = yMid;
+        yMid = y;
+    }
+
+    // The energy of sample i, out of the second sections at step i + 2 (in
+    // the last two steps alone: the first sections' states are put back).
     const auto energyOf = [&] (int i) __attribute__ ((always_inline))
     {
-        if (i + 1 < numSamples)
+        __m128 y;
+        if (i + 2 < numSamples)
         {
-            y = step (_mm_movelh_ps (_mm_broadcast_ss (mono + i + 1), y));
+            y = step (_mm_movelh_ps (_mm_broadcast_ss (mono + i + 2), yOld));
         }
         else
         {
             const __m256d kept1 = s1, kept2 = s2;
-            y = step (_mm_movelh_ps (_mm_setzero_ps(), y));
+            y = step (_mm_movelh_ps (zero, yOld));
             s1 = _mm256_blend_pd (s1, kept1, 0b0011);
             s2 = _mm256_blend_pd (s2, kept2, 0b0011);
         }
+        yOld = yMid;
+        yMid = y;
         const __m128d y2 = _mm_cvtps_pd (_mm_movehl_ps (y, y));
         const __m128d v = _mm_mul_pd (y2, y2);
         en = _mm_add_pd (en, _mm_mul_pd (_mm_sub_pd (v, en), energyCoeff));
@@ -211,7 +236,11 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
     a.detector[1].s2 = lane2[2];
     b.detector[1].s2 = lane2[3];
 }
- #pragma GCC pop_options
+ #if defined(__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
 } // namespace brellin
 #else
 namespace brellin

@@ -135,10 +135,12 @@ public:
 
     // Audio thread (and prepareToPlay with 0 and force): moves the band and
     // pass-filter smoothers by numSamples and redesigns what moved.
-    void updateFilters (int numSamples, bool force);
+    // Both of these are built twice, for AVX and for the baseline, and the
+    // processor's own is chosen when the library loads.
+    [[gnu::target_clones ("avx", "default")]] void updateFilters (int numSamples, bool force);
     // Audio thread: the dynamic bands' set-up for one sub-block of at most 16
     // samples of input.
-    void runDynamicBands (const float* left, const float* right, int numSamples);
+    [[gnu::target_clones ("avx", "default")]] void runDynamicBands (const float* left, const float* right, int numSamples);
 
     //==========================================================================
     // Index of each cached raw parameter value in rawParams.

@@ -4,6 +4,8 @@
 // FMA in the target the compiler cannot fuse a multiply and an add.
 #include "SectionPair.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
 #endif
@@ -21,8 +23,14 @@ bool sectionPairsAvailable() noexcept
 }
 
 #if defined(__x86_64__) || defined(__i386__)
- #pragma GCC push_options
- #pragma GCC target("avx")
+ // GCC takes the target for the region from its own pragma, clang from an
+ // attribute applied to every function in it (lambdas included).
+ #if defined(__clang__)
+  #pragma clang attribute push (__attribute__ ((target ("avx"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target("avx")
+ #endif
 void runSectionPair (vtc::Biquad* first, vtc::Biquad* second, float (*frames)[2],
                                                       float (*out)[2], int n) noexcept
 {
@@ -46,44 +54,70 @@ void runSectionPair (vtc::Biquad* first, vtc::Biquad* second, float (*frames)[2]
     };
     const auto frame = [] (const float* f) __attribute__ ((always_inline))
     { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (f))); };
-    // The first section's outputs (low half of y) as the second's next input,
-    // beside the first's next frame.
-    const auto next = [&] (__m128 y, const float* f) __attribute__ ((always_inline))
-    { return _mm_loadl_pi (_mm_movelh_ps (y, y), reinterpret_cast<const __m64*> (f)); };
+    const auto storeLow = [] (float* f, __m128 y) __attribute__ ((always_inline))
+    { _mm_storel_pi (reinterpret_cast<__m64*> (f), y); };
+    const auto storeHigh = [] (float* f, __m128 y) __attribute__ ((always_inline))
+    { _mm_storeh_pi (reinterpret_cast<__m64*> (f), y); };
 
-    // Frame 0: the first section alone; the second's lanes run on zeros and
-    // their states are put back.
-    const __m256d held1 = s1, held2 = s2;
-    __m128 y = step (frame (frames[0]));
-    s1 = _mm256_blend_pd (s1, held1, 0b1100);
-    s2 = _mm256_blend_pd (s2, held2, 0b1100);
-    _mm_storel_pi (reinterpret_cast<__m64*> (frames[0]), y);
+    // Step j runs the first section on frame j and the second on frame j - 2,
+    // so each step's input waits only on the step before last: the hand-over
+    // from one section to the other (two conversions) stays off the path that
+    // the sections' own recursions set. yOld and yMid are the outputs of
+    // steps j - 2 and j - 1.
+    const __m128 zero = _mm_setzero_ps();
+    __m128 yOld = zero, yMid = zero, y = zero;
 
-    // Frames 1 to n - 1: the first section on frame i, the second on i - 1.
-    const auto tick = [&] (int i) __attribute__ ((always_inline))
+    // The whole run for `count` frames; inlined twice below, once with the
+    // usual 16 as a constant (no loop left, no tests).
+    const auto run = [&] (const int count) __attribute__ ((always_inline))
     {
-        y = step (next (y, frames[i]));
-        _mm_storel_pi (reinterpret_cast<__m64*> (frames[i]), y);
-        _mm_storeh_pi (reinterpret_cast<__m64*> (out[i - 1]), y);
+        // Steps 0 and 1: the first section alone; the second's lanes run on
+        // zeros and their states are put back.
+ #pragma GCC unroll 2
+        for (int j = 0; j < 2; ++j)
+        {
+            y = zero;
+            if (j < count)
+            {
+                const __m256d held1 = s1, held2 = s2;
+                y = step (frame (frames[j]));
+                s1 = _mm256_blend_pd (s1, held1, 0b1100);
+                s2 = _mm256_blend_pd (s2, held2, 0b1100);
+                storeLow (frames[j], y);
+            }
+            yOld = yMid;
+            yMid = y;
+        }
+
+        // Steps 2 to count - 1: both sections.
+ #pragma GCC unroll 16
+        for (int j = 2; j < count; ++j)
+        {
+            y = step (_mm_loadl_pi (_mm_movelh_ps (yOld, yOld), reinterpret_cast<const __m64*> (frames[j])));
+            storeLow (frames[j], y);
+            storeHigh (out[j - 2], y);
+            yOld = yMid;
+            yMid = y;
+        }
+
+        // The second section's last two frames (one when count is 1) alone;
+        // the first's states put back.
+ #pragma GCC unroll 2
+        for (int j = std::max (count, 2); j < count + 2; ++j)
+        {
+            const __m256d kept1 = s1, kept2 = s2;
+            y = step (_mm_movelh_ps (zero, yOld));
+            s1 = _mm256_blend_pd (s1, kept1, 0b0011);
+            s2 = _mm256_blend_pd (s2, kept2, 0b0011);
+            storeHigh (out[j - 2], y);
+            yOld = yMid;
+            yMid = y;
+        }
     };
     if (n == 16)
-    {
- #pragma GCC unroll 16
-        for (int i = 1; i < 16; ++i)
-            tick (i);
-    }
+        run (16);
     else
-    {
-        for (int i = 1; i < n; ++i)
-            tick (i);
-    }
-
-    // The second section's last frame alone; the first's states put back.
-    const __m256d kept1 = s1, kept2 = s2;
-    y = step (_mm_movelh_ps (_mm_setzero_ps(), y));
-    s1 = _mm256_blend_pd (s1, kept1, 0b0011);
-    s2 = _mm256_blend_pd (s2, kept2, 0b0011);
-    _mm_storeh_pi (reinterpret_cast<__m64*> (out[n - 1]), y);
+        run (n);
 
     alignas (32) double lane1[4], lane2[4];
     _mm256_store_pd (lane1, s1);
@@ -132,7 +166,11 @@ void runSectionSingle (vtc::Biquad* slots, float (*frames)[2], int n) noexcept
     slots[0].s2 = lane2[0];
     slots[1].s2 = lane2[1];
 }
- #pragma GCC pop_options
+ #if defined(__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
 #else
 void runSectionPair (vtc::Biquad*, vtc::Biquad*, float (*)[2], float (*)[2], int) noexcept {}
 void runSectionSingle (vtc::Biquad*, float (*)[2], int) noexcept {}

@@ -4,7 +4,7 @@
 
 // Two filter sections in sequence on a stereo signal, run together: the four
 // lanes of each AVX instruction are the first section's left and right and
-// the second section's left and right, the second one sample behind the
+// the second section's left and right, the second two samples behind the
 // first. Each lane does vtc::Biquad::process's operations in its order, with
 // no fused multiply-add, and the signal is rounded to single precision
 // between the sections, so the result is the one of running the first
