@@ -4,6 +4,7 @@
 #include "engine/FastMath.h"
 #include "engine/ParameterIds.h"
 #include "engine/SectionPair.h"
+#include "engine/StereoSection.h"
 #include "insights/AnalysisFifo.h"
 
 #include <algorithm>
@@ -126,66 +127,6 @@ struct Ramp
 
 // Working samples of one sub-block, interleaved: s[i][0] left, s[i][1] right.
 using Frames = float[subBlock][2];
-
-// One section over n samples of channel ch in place: transposed direct form
-// II in double, states in registers; the arithmetic of vtc::Biquad::process.
-inline void runSection (vtc::Biquad& f, Frames& y, int ch, int n) noexcept
-{
-    const vtc::Coeffs c = f.c;
-    double s1 = f.s1, s2 = f.s2;
-    for (int i = 0; i < n; ++i)
-    {
-        const double x = y[i][ch];
-        const double o = c.b0 * x + s1;
-        s1 = c.b1 * x - c.a1 * o + s2;
-        s2 = c.b2 * x - c.a2 * o;
-        y[i][ch] = static_cast<float> (o);
-    }
-    f.s1 = s1;
-    f.s2 = s2;
-}
-
-// The same for both channels at once (left with fl, right with fr). With SSE2
-// the two channels share each instruction, one per lane: the operations,
-// their order and their rounding are those of the scalar section, so the
-// result is the same to the bit.
-inline void runSectionStereo (vtc::Biquad& fl, vtc::Biquad& fr, Frames& y, int n) noexcept
-{
-#if defined(__SSE2__)
-    const __m128d b0 = _mm_set_pd (fr.c.b0, fl.c.b0), b1 = _mm_set_pd (fr.c.b1, fl.c.b1), b2 = _mm_set_pd (fr.c.b2, fl.c.b2);
-    const __m128d a1 = _mm_set_pd (fr.c.a1, fl.c.a1), a2 = _mm_set_pd (fr.c.a2, fl.c.a2);
-    __m128d s1 = _mm_set_pd (fr.s1, fl.s1), s2 = _mm_set_pd (fr.s2, fl.s2);
-    const auto tick = [&] (int i) __attribute__ ((always_inline))
-    {
-        auto* frame = reinterpret_cast<__m128i*> (y[i]);
-        const __m128d x = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (frame)));
-        const __m128d o = _mm_add_pd (_mm_mul_pd (b0, x), s1);
-        s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, o)), s2);
-        s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, o));
-        _mm_storel_epi64 (frame, _mm_castps_si128 (_mm_cvtpd_ps (o)));
-    };
-    if (n == subBlock)
-    {
-        // A whole sub-block unrolled: no loop counter, and the states change
-        // registers from sample to sample instead of being copied back.
-#pragma GCC unroll 16
-        for (int i = 0; i < subBlock; ++i)
-            tick (i);
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-            tick (i);
-    }
-    fl.s1 = _mm_cvtsd_f64 (s1);
-    fr.s1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1, s1));
-    fl.s2 = _mm_cvtsd_f64 (s2);
-    fr.s2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2, s2));
-#else
-    runSection (fl, y, 0, n);
-    runSection (fr, y, 1, n);
-#endif
-}
 
 // The analysis feed's mono sample of each frame: (0 + left + right) * scale,
 // or (0 + left) * scale with one channel, in that order (the 0 makes a -0 sum
@@ -342,9 +283,9 @@ struct Chain
         if (pairs)
             brellin::runSectionSingle (slots, buf, n);
         else if (nCh > 1)
-            runSectionStereo (slots[0], slots[1], buf, n);
+            brellin::runSectionStereo (slots[0], slots[1], buf, n);
         else
-            runSection (slots[0], buf, 0, n);
+            brellin::runSection (slots[0], buf, 0, n);
     }
 
     // run (slots, ys), held back to pair with the next section when it can.
@@ -484,9 +425,11 @@ struct Chain
             {
                 const __m128 start = _mm_set1_ps (blendStart), delta = _mm_set1_ps (blendEnd - blendStart);
                 const __m128 length = _mm_set1_ps (static_cast<float> (n)), f = _mm_set1_ps (fade.value);
+                // i + 1 as a float, for each sample of the sub-block.
+                alignas (16) static constexpr float counts[subBlock] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
                 for (; i + 4 <= n; i += 4)
                 {
-                    const __m128 k = _mm_cvtepi32_ps (_mm_setr_epi32 (i + 1, i + 2, i + 3, i + 4));
+                    const __m128 k = _mm_load_ps (counts + i);
                     _mm_storeu_ps (weight + i, _mm_mul_ps (f, _mm_add_ps (start, _mm_div_ps (_mm_mul_ps (delta, k), length))));
                 }
             }

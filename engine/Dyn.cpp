@@ -1,4 +1,5 @@
 #include "Dyn.h"
+#include "DynPairEnvelope.h"
 #include "FastMath.h"
 
 #include <algorithm>
@@ -269,15 +270,9 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bo
     __m128d s10 = _mm_set_pd (b.detector[0].s1, a.detector[0].s1), s20 = _mm_set_pd (b.detector[0].s2, a.detector[0].s2);
     __m128d s11 = _mm_set_pd (b.detector[1].s1, a.detector[1].s1), s21 = _mm_set_pd (b.detector[1].s2, a.detector[1].s2);
 
-    const __m128d energyCoeff = pair (&Dyn::energyCoeff), fastAttack = pair (&Dyn::fastAttackCoeff),
-                  slowAttack = pair (&Dyn::slowAttackCoeff), c10 = pair (&Dyn::follow10Coeff), c60 = pair (&Dyn::follow60Coeff);
+    detail::DynPairEnvelope env (a, b);
     const __m128d below = pair (&Dyn::energyBelow), above = pair (&Dyn::energyAbove);
-    const __m128d fastShare = pair (&Dyn::fastShare);
-    const __m128d slowShare = _mm_sub_pd (_mm_set1_pd (1.0), fastShare);
-    const __m128d release = pair (&Dyn::releasePerSample);
-    const __m128d relFast = _mm_mul_pd (release, fastShare), relSlow = _mm_mul_pd (release, slowShare);
     const __m128d capped = _mm_set_pd (-b.maxReductionDb, -a.maxReductionDb);
-    const __m128d tiny = _mm_set1_pd (1e-20);
     // Loop constants read from memory each time: GCC would otherwise rebuild
     // each from a scalar inside the loop when it runs out of registers.
     struct alignas (16) Constants
@@ -290,8 +285,6 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bo
     const __m128d ten = _mm_load_pd (table->ten), fullScale = _mm_load_pd (table->fullScale), eight = _mm_load_pd (table->eight);
     const __m128d threshold = pair (&Dyn::thresholdDb), maxCut = pair (&Dyn::maxReductionDb);
     const __m128d signBit = _mm_set1_pd (-0.0);
-    __m128d en = pair (&Dyn::energy), ef = pair (&Dyn::envFast), es = pair (&Dyn::envSlow);
-    __m128d f10 = pair (&Dyn::follow10), f60 = pair (&Dyn::follow60);
 
     // These helpers are forced inline and have no noexcept: GCC and clang
     // disagree on where it goes beside the attribute.
@@ -305,17 +298,13 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bo
         return o;
     };
     const auto toFloat = [] (__m128d v) __attribute__ ((always_inline)) { return _mm_cvtps_pd (_mm_cvtpd_ps (v)); };
-    const auto select = [] (__m128d mask, __m128d yes, __m128d no) __attribute__ ((always_inline))
-    { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
 
     const auto tick = [&] (int i) __attribute__ ((always_inline))
     {
         const __m128d x = _mm_set1_pd (static_cast<double> (mono[i]));
         const __m128d y1 = toFloat (section (x, b00, b10, b20, a10, a20, s10, s20));
         const __m128d y2 = toFloat (section (y1, b01, b11, b21, a11, a21, s11, s21));
-        const __m128d v = _mm_mul_pd (y2, y2);
-        en = _mm_add_pd (en, _mm_mul_pd (_mm_sub_pd (v, en), energyCoeff));
-        const __m128d e = _mm_add_pd (en, tiny);
+        const __m128d e = env.addOutput (y2);
 
         const __m128d isBelow = _mm_cmpgt_pd (e, below), isAbove = _mm_cmpgt_pd (e, above);
         __m128d target = _mm_and_pd (isBelow, capped); // 0 below, the cap above
@@ -337,46 +326,19 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bo
                 _mm_store_pd (lanes, e);
                 cut = _mm_set_pd (b.targetAt (lanes[1]), a.targetAt (lanes[0]));
             }
-            target = select (betweenMask, cut, target);
+            target = detail::DynPairEnvelope::select (betweenMask, cut, target);
         }
-
-        const __m128d t1 = _mm_mul_pd (target, fastShare);
-        ef = select (_mm_cmpgt_pd (ef, t1), _mm_add_pd (ef, _mm_mul_pd (_mm_sub_pd (t1, ef), fastAttack)),
-                     _mm_min_pd (t1, _mm_add_pd (ef, relFast))); // min (ef + rel, t1) as std::min picks
-        const __m128d t2 = _mm_mul_pd (target, slowShare);
-        es = select (_mm_cmpgt_pd (es, t2), _mm_add_pd (es, _mm_mul_pd (_mm_sub_pd (t2, es), slowAttack)),
-                     _mm_min_pd (t2, _mm_add_pd (es, relSlow)));
-
-        const __m128d total = _mm_add_pd (ef, es);
-        f10 = _mm_add_pd (f10, _mm_mul_pd (_mm_sub_pd (total, f10), c10));
-        f60 = _mm_add_pd (f60, _mm_mul_pd (_mm_sub_pd (total, f60), c60));
+        env.follow (target);
     };
 
     for (int i = 0; i < numSamples; ++i)
         tick (i);
 
-    alignas (16) double lo[2];
-    const auto store = [&] (__m128d v, double Dyn::*field) noexcept
-    {
-        _mm_store_pd (lo, v);
-        a.*field = lo[0];
-        b.*field = lo[1];
-    };
-    store (en, &Dyn::energy);
-    store (ef, &Dyn::envFast);
-    store (es, &Dyn::envSlow);
-    store (f10, &Dyn::follow10);
-    store (f60, &Dyn::follow60);
-    const auto storeState = [&] (__m128d v, int k, double vtc::Biquad::*field) noexcept
-    {
-        _mm_store_pd (lo, v);
-        a.detector[k].*field = lo[0];
-        b.detector[k].*field = lo[1];
-    };
-    storeState (s10, 0, &vtc::Biquad::s1);
-    storeState (s20, 0, &vtc::Biquad::s2);
-    storeState (s11, 1, &vtc::Biquad::s1);
-    storeState (s21, 1, &vtc::Biquad::s2);
+    env.storeTo (a, b);
+    detail::DynPairEnvelope::store (s10, a.detector[0].s1, b.detector[0].s1);
+    detail::DynPairEnvelope::store (s20, a.detector[0].s2, b.detector[0].s2);
+    detail::DynPairEnvelope::store (s11, a.detector[1].s1, b.detector[1].s1);
+    detail::DynPairEnvelope::store (s21, a.detector[1].s2, b.detector[1].s2);
     a.finish (numSamples);
     b.finish (numSamples);
 #endif

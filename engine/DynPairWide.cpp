@@ -10,6 +10,7 @@
 // target pragmas is built for AVX2 ("avx2" alone, so nothing can be fused);
 // Dyn calls in here only when the processor has it.
 #include "Dyn.h"
+#include "DynPairEnvelope.h"
 #include "FastMath.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -72,16 +73,7 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
     __m256d s2 = _mm256_set_pd (b.detector[1].s2, a.detector[1].s2, b.detector[0].s2, a.detector[0].s2);
 
     // Energy and envelopes: lane 0 band a, lane 1 band b.
-    const auto pair = [&] (double Dyn::*field) noexcept { return _mm_set_pd (b.*field, a.*field); };
-    const __m128d energyCoeff = pair (&Dyn::energyCoeff), fastAttack = pair (&Dyn::fastAttackCoeff),
-                  slowAttack = pair (&Dyn::slowAttackCoeff), c10 = pair (&Dyn::follow10Coeff), c60 = pair (&Dyn::follow60Coeff);
-    const __m128d fastShare = pair (&Dyn::fastShare);
-    const __m128d slowShare = _mm_sub_pd (_mm_set1_pd (1.0), fastShare);
-    const __m128d release = pair (&Dyn::releasePerSample);
-    const __m128d relFast = _mm_mul_pd (release, fastShare), relSlow = _mm_mul_pd (release, slowShare);
-    const __m128d tiny = _mm_set1_pd (1e-20);
-    __m128d en = pair (&Dyn::energy), ef = pair (&Dyn::envFast), es = pair (&Dyn::envSlow);
-    __m128d f10 = pair (&Dyn::follow10), f60 = pair (&Dyn::follow60);
+    detail::DynPairEnvelope env (a, b);
 
     // The gain computer, for two samples: lanes a, b of the first, then a, b
     // of the second.
@@ -145,10 +137,7 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
         }
         yOld = yMid;
         yMid = y;
-        const __m128d y2 = _mm_cvtps_pd (_mm_movehl_ps (y, y));
-        const __m128d v = _mm_mul_pd (y2, y2);
-        en = _mm_add_pd (en, _mm_mul_pd (_mm_sub_pd (v, en), energyCoeff));
-        return _mm_add_pd (en, tiny);
+        return env.addOutput (_mm_cvtps_pd (_mm_movehl_ps (y, y)));
     };
 
     // The gain computer's targets of two samples' energies: 0 below the
@@ -180,21 +169,6 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
         return _mm256_blendv_pd (target, cut, between);
     };
 
-    const auto select = [] (__m128d mask, __m128d yes, __m128d no) __attribute__ ((always_inline))
-    { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
-    const auto envelope = [&] (__m128d target) __attribute__ ((always_inline))
-    {
-        const __m128d t1 = _mm_mul_pd (target, fastShare);
-        ef = select (_mm_cmpgt_pd (ef, t1), _mm_add_pd (ef, _mm_mul_pd (_mm_sub_pd (t1, ef), fastAttack)),
-                     _mm_min_pd (t1, _mm_add_pd (ef, relFast))); // min (ef + rel, t1) as std::min picks
-        const __m128d t2 = _mm_mul_pd (target, slowShare);
-        es = select (_mm_cmpgt_pd (es, t2), _mm_add_pd (es, _mm_mul_pd (_mm_sub_pd (t2, es), slowAttack)),
-                     _mm_min_pd (t2, _mm_add_pd (es, relSlow)));
-        const __m128d total = _mm_add_pd (ef, es);
-        f10 = _mm_add_pd (f10, _mm_mul_pd (_mm_sub_pd (total, f10), c10));
-        f60 = _mm_add_pd (f60, _mm_mul_pd (_mm_sub_pd (total, f60), c60));
-    };
-
     // Two samples at a time, then the odd one left, if any (its gain
     // computer runs in four lanes too, the upper two a copy).
     int i = 0;
@@ -203,27 +177,16 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
         const __m128d e0 = energyOf (i);
         const __m128d e1 = energyOf (i + 1);
         const __m256d t = targetsOf (_mm256_set_m128d (e1, e0));
-        envelope (_mm256_castpd256_pd128 (t));
-        envelope (_mm256_extractf128_pd (t, 1));
+        env.follow (_mm256_castpd256_pd128 (t));
+        env.follow (_mm256_extractf128_pd (t, 1));
     }
     if (i < numSamples)
     {
         const __m128d e0 = energyOf (i);
-        envelope (_mm256_castpd256_pd128 (targetsOf (_mm256_set_m128d (e0, e0))));
+        env.follow (_mm256_castpd256_pd128 (targetsOf (_mm256_set_m128d (e0, e0))));
     }
 
-    alignas (16) double lo[2];
-    const auto store = [&] (__m128d v, double Dyn::*field) noexcept
-    {
-        _mm_store_pd (lo, v);
-        a.*field = lo[0];
-        b.*field = lo[1];
-    };
-    store (en, &Dyn::energy);
-    store (ef, &Dyn::envFast);
-    store (es, &Dyn::envSlow);
-    store (f10, &Dyn::follow10);
-    store (f60, &Dyn::follow60);
+    env.storeTo (a, b);
     alignas (32) double lane1[4], lane2[4];
     _mm256_store_pd (lane1, s1);
     _mm256_store_pd (lane2, s2);

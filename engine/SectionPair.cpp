@@ -3,6 +3,7 @@
 // in here only when the processor has it. The target is "avx" alone: without
 // FMA in the target the compiler cannot fuse a multiply and an add.
 #include "SectionPair.h"
+#include "StereoSection.h"
 
 #include <algorithm>
 
@@ -119,52 +120,20 @@ void runSectionPair (vtc::Biquad* first, vtc::Biquad* second, float (*frames)[2]
     else
         run (n);
 
-    alignas (32) double lane1[4], lane2[4];
-    _mm256_store_pd (lane1, s1);
-    _mm256_store_pd (lane2, s2);
-    first[0].s1 = lane1[0];
-    first[1].s1 = lane1[1];
-    second[0].s1 = lane1[2];
-    second[1].s1 = lane1[3];
-    first[0].s2 = lane2[0];
-    first[1].s2 = lane2[1];
-    second[0].s2 = lane2[2];
-    second[1].s2 = lane2[3];
+    const auto storeLanes = [] (__m128d v, double& left, double& right) __attribute__ ((always_inline))
+    {
+        _mm_storel_pd (&left, v);
+        _mm_storeh_pd (&right, v);
+    };
+    storeLanes (_mm256_castpd256_pd128 (s1), first[0].s1, first[1].s1);
+    storeLanes (_mm256_extractf128_pd (s1, 1), second[0].s1, second[1].s1);
+    storeLanes (_mm256_castpd256_pd128 (s2), first[0].s2, first[1].s2);
+    storeLanes (_mm256_extractf128_pd (s2, 1), second[0].s2, second[1].s2);
 }
 
 void runSectionSingle (vtc::Biquad* slots, float (*frames)[2], int n) noexcept
 {
-    const __m128d b0 = _mm_set_pd (slots[1].c.b0, slots[0].c.b0), b1 = _mm_set_pd (slots[1].c.b1, slots[0].c.b1);
-    const __m128d b2 = _mm_set_pd (slots[1].c.b2, slots[0].c.b2), a1 = _mm_set_pd (slots[1].c.a1, slots[0].c.a1);
-    const __m128d a2 = _mm_set_pd (slots[1].c.a2, slots[0].c.a2);
-    __m128d s1 = _mm_set_pd (slots[1].s1, slots[0].s1), s2 = _mm_set_pd (slots[1].s2, slots[0].s2);
-    const auto tick = [&] (int i) __attribute__ ((always_inline))
-    {
-        auto* frame = reinterpret_cast<__m128i*> (frames[i]);
-        const __m128d x = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (frame)));
-        const __m128d o = _mm_add_pd (_mm_mul_pd (b0, x), s1);
-        s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, o)), s2);
-        s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, o));
-        _mm_storel_epi64 (frame, _mm_castps_si128 (_mm_cvtpd_ps (o)));
-    };
-    if (n == 16)
-    {
- #pragma GCC unroll 16
-        for (int i = 0; i < 16; ++i)
-            tick (i);
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-            tick (i);
-    }
-    alignas (16) double lane1[2], lane2[2];
-    _mm_store_pd (lane1, s1);
-    _mm_store_pd (lane2, s2);
-    slots[0].s1 = lane1[0];
-    slots[1].s1 = lane1[1];
-    slots[0].s2 = lane2[0];
-    slots[1].s2 = lane2[1];
+    runSectionStereo (slots[0], slots[1], frames, n);
 }
  #if defined(__clang__)
   #pragma clang attribute pop
