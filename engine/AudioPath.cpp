@@ -693,7 +693,49 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 }
 
 //==============================================================================
-[[gnu::flatten, gnu::target_clones ("avx", "default")]] void VanticAudioProcessor::updateFilters (int numSamples, bool force)
+// The follower and the DYN set-up are each built twice from one body: for
+// AVX (three-operand instructions, so far fewer register copies) and for the
+// baseline. Both builds do the same operations (no fused multiply-add in
+// either), so they give the same results; a plain check picks one, as for
+// the paired sections (no load-time resolver, which the sanitizers' run-time
+// libraries cannot run before they start).
+void VanticAudioProcessor::updateFilters (int numSamples, bool force)
+{
+    if (useWide && brellin::sectionPairsAvailable())
+        updateFiltersAvx (numSamples, force);
+    else
+        updateFiltersBaseline (numSamples, force);
+}
+
+[[gnu::target ("avx"), gnu::flatten]] void VanticAudioProcessor::updateFiltersAvx (int numSamples, bool force)
+{
+    updateFiltersBody (numSamples, force);
+}
+
+[[gnu::flatten]] void VanticAudioProcessor::updateFiltersBaseline (int numSamples, bool force)
+{
+    updateFiltersBody (numSamples, force);
+}
+
+void VanticAudioProcessor::runDynamicBands (const float* left, const float* right, int n)
+{
+    if (useWide && brellin::sectionPairsAvailable())
+        runDynamicBandsAvx (left, right, n);
+    else
+        runDynamicBandsBaseline (left, right, n);
+}
+
+[[gnu::target ("avx")]] void VanticAudioProcessor::runDynamicBandsAvx (const float* left, const float* right, int n)
+{
+    runDynamicBandsBody (left, right, n);
+}
+
+void VanticAudioProcessor::runDynamicBandsBaseline (const float* left, const float* right, int n)
+{
+    runDynamicBandsBody (left, right, n);
+}
+
+[[gnu::always_inline]] inline void VanticAudioProcessor::updateFiltersBody (int numSamples, bool force)
 {
     const double sr = sampleRate.load (std::memory_order_relaxed);
 
@@ -879,7 +921,7 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 //==============================================================================
 // Per sub-block: detector input, tuning, speed, threshold, the
 // gain computer and learning of every band that is dynamic or learning.
-[[gnu::target_clones ("avx", "default")]] void VanticAudioProcessor::runDynamicBands (const float* left, const float* right, int n)
+[[gnu::always_inline]] inline void VanticAudioProcessor::runDynamicBandsBody (const float* left, const float* right, int n)
 {
     // The bands that run this sub-block, in order, and whether each is learning.
     int running[6];

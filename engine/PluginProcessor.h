@@ -135,12 +135,18 @@ public:
 
     // Audio thread (and prepareToPlay with 0 and force): moves the band and
     // pass-filter smoothers by numSamples and redesigns what moved.
-    // Both of these are built twice, for AVX and for the baseline, and the
-    // processor's own is chosen when the library loads.
-    [[gnu::target_clones ("avx", "default")]] void updateFilters (int numSamples, bool force);
+    void updateFilters (int numSamples, bool force);
     // Audio thread: the dynamic bands' set-up for one sub-block of at most 16
     // samples of input.
-    [[gnu::target_clones ("avx", "default")]] void runDynamicBands (const float* left, const float* right, int numSamples);
+    void runDynamicBands (const float* left, const float* right, int numSamples);
+    // Each of those two is built twice from one body, for AVX and for the
+    // baseline, and takes the AVX build when useWide and the processor has it.
+    void updateFiltersBody (int numSamples, bool force);
+    void updateFiltersAvx (int numSamples, bool force);
+    void updateFiltersBaseline (int numSamples, bool force);
+    void runDynamicBandsBody (const float* left, const float* right, int numSamples);
+    void runDynamicBandsAvx (const float* left, const float* right, int numSamples);
+    void runDynamicBandsBaseline (const float* left, const float* right, int numSamples);
 
     //==========================================================================
     // Index of each cached raw parameter value in rawParams.
