@@ -22,7 +22,8 @@
 // its sections one by one instead of four at a time, for a before-and-after
 // in one build (the callgrind child inherits it). With VANTIC_BENCH_NARROW=1
 // every processor runs its filter and detector sections in two lanes (SSE2)
-// instead of two sections at a time in four (AVX).
+// instead of two sections at a time in four (AVX), and its filter follower
+// and DYN set-up as the baseline build.
 //
 // Targets (callgrind ratios): moving <= 2.0 x reference, full <= 1.0 x,
 // defaults no worse than 0.65 x (its figure before the inline maths and the
