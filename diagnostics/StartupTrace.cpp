@@ -55,9 +55,9 @@ public:
         // The task owns its reply slot and its shares of `alive` and of the
         // message-thread record, so it may safely run after the trace is gone.
         reply = std::make_shared<std::atomic<double>> (-1.0);
-        juce::MessageManager::callAsync ([slot = reply, alive = trace.alive, record = trace.messageThread]
+        juce::MessageManager::callAsync ([slot = reply, traceAlive = trace.alive, record = trace.messageThread]
         {
-            if (! alive->load())
+            if (! traceAlive->load())
                 return;
             record->store (tolvikstall::ThreadRef::current());
             slot->store (juce::Time::getMillisecondCounterHiRes());
