@@ -202,7 +202,8 @@ public:
     vtc::Biquad hpFilters[4];
     vtc::Biquad lpFilters[4];
     brellin::DesignBatch designs;               // one sub-block's redesigns, made together
-    bool useWide = true;                        // AVX where the processor has it: filter sections and detector sections two at a time (tests compare both ways)
+    bool useWide = true;                        // the AVX paths where the processor has them (paired sections and detectors, the follower's and DYN set-up's AVX builds);
+                                                //   set only before playback (tests and benchmarks compare both ways), read by the audio thread
     float bandFade[6] {};
     float hpFade = 0.0f, lpFade = 0.0f;
     vtc::Smoother inputGain, outputGain, bypassMix;
