@@ -670,6 +670,7 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     soloApplied = -1;
 
     // 7. Every smoother to its target, every filter designed.
+    wideNow = useWide && brellin::sectionPairsAvailable();
     updateFilters (0, true);
 
     // 8. Bypass mix.
@@ -696,12 +697,12 @@ void VanticAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 // The follower and the DYN set-up are each built twice from one body: for
 // AVX (three-operand instructions, so far fewer register copies) and for the
 // baseline. Both builds do the same operations (no fused multiply-add in
-// either), so they give the same results; a plain check picks one, as for
-// the paired sections (no load-time resolver, which the sanitizers' run-time
-// libraries cannot run before they start).
+// either), so they give the same results; wideNow (worked out once per
+// block) picks one, as it does the paired sections (no load-time resolver,
+// which the sanitizers' run-time libraries cannot run before they start).
 void VanticAudioProcessor::updateFilters (int numSamples, bool force)
 {
-    if (useWide && brellin::sectionPairsAvailable())
+    if (wideNow)
         updateFiltersAvx (numSamples, force);
     else
         updateFiltersBaseline (numSamples, force);
@@ -719,7 +720,7 @@ void VanticAudioProcessor::updateFilters (int numSamples, bool force)
 
 void VanticAudioProcessor::runDynamicBands (const float* left, const float* right, int n)
 {
-    if (useWide && brellin::sectionPairsAvailable())
+    if (wideNow)
         runDynamicBandsAvx (left, right, n);
     else
         runDynamicBandsBaseline (left, right, n);
@@ -1041,6 +1042,7 @@ void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
+    wideNow = useWide && brellin::sectionPairsAvailable();
 
     // 2, 11. The block timer records the block when it goes out of scope.
     DiagTimer timer (*this, juce::Time::getHighResolutionTicks(), numSamples);
@@ -1183,7 +1185,7 @@ void VanticAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         if (feed)
             monoFeed (as, invCh, nCh, n, preSum);
 
-        Chain chain { ys, tmp, nCh, n, useWide && nCh == 2 && brellin::sectionPairsAvailable() };
+        Chain chain { ys, tmp, nCh, n, wideNow && nCh == 2 };
 
         // 8.4.3 High-pass.
         chain.passFilter (hpFilters, hpRamp);

@@ -1,17 +1,13 @@
 #include "DesignBatch.h"
 
 #include "BandDesign.h"
+#include "CpuFeatures.h"
 
 namespace brellin
 {
 bool DesignBatch::wideAvailable() noexcept
 {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool available = __builtin_cpu_supports ("avx2");
-    return available;
-#else
-    return false;
-#endif
+    return cpuHasAvx2();
 }
 
 void DesignBatch::run (double sampleRate) noexcept

@@ -1,4 +1,5 @@
 #include "Dyn.h"
+#include "CpuFeatures.h"
 #include "DynPairEnvelope.h"
 #include "FastMath.h"
 
@@ -248,7 +249,7 @@ void Dyn::processMonoPair (Dyn& a, Dyn& b, const float* mono, int numSamples, bo
 #if defined(__SSE2__)
     a.updateBounds();
     b.updateBounds();
-    if (wide && pairWideAvailable())
+    if (wide && cpuHasAvx2())
     {
         runPairWide (a, b, mono, numSamples);
         a.finish (numSamples);

@@ -116,8 +116,7 @@ private:
     void updateBounds() noexcept;
     void runSamples (const float* mono, int numSamples) noexcept;
     // processMonoPair's loop in AVX2 (DynPairWide.cpp), when the processor
-    // has it (checked once); bounds already updated.
-    static bool pairWideAvailable() noexcept;
+    // has it; bounds already updated.
     static void runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept;
     double finish (int numSamples) noexcept;
     // The gain computer's target for an energy e between the two bounds.

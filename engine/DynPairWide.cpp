@@ -7,23 +7,19 @@
 // two lanes, sample by sample, as before. Every lane does the scalar code's
 // operations in its order and rounds where it rounds, so the results are
 // those of two processMono calls to the bit. Only the code between the
-// target pragmas is built for AVX2 ("avx2" alone, so nothing can be fused);
+// target pragmas, and what it forces inline (FourSections, the shared
+// envelopes), is built for AVX2 ("avx2" alone, so nothing can be fused);
 // Dyn calls in here only when the processor has it.
 #include "Dyn.h"
 #include "DynPairEnvelope.h"
 #include "FastMath.h"
+#include "FourSections.h"
 
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
 
 namespace brellin
 {
-bool Dyn::pairWideAvailable() noexcept
-{
-    static const bool available = __builtin_cpu_supports ("avx2");
-    return available;
-}
-
  // GCC takes the target for the region from its own pragma, clang from an
  // attribute applied to every function in it (lambdas included).
  #if defined(__clang__)
@@ -65,12 +61,7 @@ namespace
 void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexcept
 {
     // Sections: lanes, low to high, a's first, b's first, a's second, b's second.
-    const auto sections = [&] (double vtc::Coeffs::*k) noexcept
-    { return _mm256_set_pd (b.detector[1].c.*k, a.detector[1].c.*k, b.detector[0].c.*k, a.detector[0].c.*k); };
-    const __m256d c0 = sections (&vtc::Coeffs::b0), c1 = sections (&vtc::Coeffs::b1), c2 = sections (&vtc::Coeffs::b2);
-    const __m256d p1 = sections (&vtc::Coeffs::a1), p2 = sections (&vtc::Coeffs::a2);
-    __m256d s1 = _mm256_set_pd (b.detector[1].s1, a.detector[1].s1, b.detector[0].s1, a.detector[0].s1);
-    __m256d s2 = _mm256_set_pd (b.detector[1].s2, a.detector[1].s2, b.detector[0].s2, a.detector[0].s2);
+    detail::FourSections four (a.detector[0], b.detector[0], a.detector[1], b.detector[1]);
 
     // Energy and envelopes: lane 0 band a, lane 1 band b.
     detail::DynPairEnvelope env (a, b);
@@ -84,59 +75,22 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
     const __m256d ten = _mm256_set1_pd (10.0), fullScale = _mm256_set1_pd (3.0103), eight = _mm256_set1_pd (0.8);
     const __m256d signBit = _mm256_set1_pd (-0.0);
 
-    // TDF-II on all four lanes, as vtc::Biquad::process; x as four floats,
-    // the outputs rounded to four floats.
-    const auto step = [&] (__m128 x4) __attribute__ ((always_inline))
-    {
-        const __m256d x = _mm256_cvtps_pd (x4);
-        const __m256d o = _mm256_add_pd (_mm256_mul_pd (c0, x), s1);
-        s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (c1, x), _mm256_mul_pd (p1, o)), s2);
-        s2 = _mm256_sub_pd (_mm256_mul_pd (c2, x), _mm256_mul_pd (p2, o));
-        return _mm256_cvtpd_ps (o);
-    };
-
     // Step j runs the first sections on sample j and the second sections on
-    // sample j - 2, so each step's input waits only on the step before last:
-    // the hand-over between the sections (two conversions) stays off the
-    // path that the sections' own recursions set. yOld and yMid are the
-    // outputs of steps j - 2 and j - 1.
-    const __m128 zero = _mm_setzero_ps();
-    __m128 yOld = zero, yMid = zero;
-
-    // Steps 0 and 1: the first sections alone; the second sections' lanes
-    // run as well and their states are put back.
+    // sample j - 2 (FourSections says why two). Steps 0 and 1: the first
+    // sections alone.
     for (int j = 0; j < 2; ++j)
     {
-        __m128 y = zero;
         if (j < numSamples)
-        {
-            const __m256d held1 = s1, held2 = s2;
-            y = step (_mm_set1_ps (mono[j]));
-            s1 = _mm256_blend_pd (s1, held1, 0b1100);
-            s2 = _mm256_blend_pd (s2, held2, 0b1100);
-        }
-        yOld = yMid;
-        yMid = y;
+            four.stepFirst (_mm_set1_ps (mono[j]));
+        else
+            four.skip();
     }
 
     // The energy of sample i, out of the second sections at step i + 2 (in
-    // the last two steps alone: the first sections' states are put back).
+    // the last two steps alone).
     const auto energyOf = [&] (int i) __attribute__ ((always_inline))
     {
-        __m128 y;
-        if (i + 2 < numSamples)
-        {
-            y = step (_mm_movelh_ps (_mm_broadcast_ss (mono + i + 2), yOld));
-        }
-        else
-        {
-            const __m256d kept1 = s1, kept2 = s2;
-            y = step (_mm_movelh_ps (zero, yOld));
-            s1 = _mm256_blend_pd (s1, kept1, 0b0011);
-            s2 = _mm256_blend_pd (s2, kept2, 0b0011);
-        }
-        yOld = yMid;
-        yMid = y;
+        const __m128 y = i + 2 < numSamples ? four.step (_mm_movelh_ps (_mm_broadcast_ss (mono + i + 2), four.yOld)) : four.stepSecond();
         return env.addOutput (_mm_cvtps_pd (_mm_movehl_ps (y, y)));
     };
 
@@ -187,17 +141,7 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
     }
 
     env.storeTo (a, b);
-    alignas (32) double lane1[4], lane2[4];
-    _mm256_store_pd (lane1, s1);
-    _mm256_store_pd (lane2, s2);
-    a.detector[0].s1 = lane1[0];
-    b.detector[0].s1 = lane1[1];
-    a.detector[1].s1 = lane1[2];
-    b.detector[1].s1 = lane1[3];
-    a.detector[0].s2 = lane2[0];
-    b.detector[0].s2 = lane2[1];
-    a.detector[1].s2 = lane2[2];
-    b.detector[1].s2 = lane2[3];
+    four.storeTo (a.detector[0], b.detector[0], a.detector[1], b.detector[1]);
 }
  #if defined(__clang__)
   #pragma clang attribute pop
@@ -208,7 +152,6 @@ void Dyn::runPairWide (Dyn& a, Dyn& b, const float* mono, int numSamples) noexce
 #else
 namespace brellin
 {
-bool Dyn::pairWideAvailable() noexcept { return false; }
 void Dyn::runPairWide (Dyn&, Dyn&, const float*, int) noexcept {}
 } // namespace brellin
 #endif

@@ -140,7 +140,7 @@ public:
     // samples of input.
     void runDynamicBands (const float* left, const float* right, int numSamples);
     // Each of those two is built twice from one body, for AVX and for the
-    // baseline, and takes the AVX build when useWide and the processor has it.
+    // baseline, and takes the AVX build when wideNow.
     void updateFiltersBody (int numSamples, bool force);
     void updateFiltersAvx (int numSamples, bool force);
     void updateFiltersBaseline (int numSamples, bool force);
@@ -204,6 +204,7 @@ public:
     brellin::DesignBatch designs;               // one sub-block's redesigns, made together
     bool useWide = true;                        // the AVX paths where the processor has them (paired sections and detectors, the follower's and DYN set-up's AVX builds);
                                                 //   set only before playback (tests and benchmarks compare both ways), read by the audio thread
+    bool wideNow = false;                       // audio thread (and prepareToPlay): useWide and the processor has AVX, worked out once per block
     float bandFade[6] {};
     float hpFade = 0.0f, lpFade = 0.0f;
     vtc::Smoother inputGain, outputGain, bypassMix;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
-#include <cstring>
 
 // The audio-to-analysis FIFO : two mono streams (the input after
 // input gain, and the output) sharing one capacity and two indices. Single
@@ -64,12 +62,14 @@ struct FifoView
     }
 
     // Stores samples 0..count-1 of the write from both arrays: put() for
-    // each, as at most two runs of contiguous positions.
+    // each, copied in up to two pieces when the span wraps (as pop reads).
     void putAll (const Write& wr, const float* preSamples, const float* postSamples) const noexcept
     {
-        const int first = std::clamp (size - wr.start, 0, wr.count);
-        copyRun (preSamples, postSamples, wr.start, first);
-        copyRun (preSamples + first, postSamples + first, 0, wr.count - first);
+        const int first = std::min (wr.count, size - wr.start);
+        std::copy (preSamples, preSamples + first, pre + wr.start);
+        std::copy (preSamples + first, preSamples + wr.count, pre);
+        std::copy (postSamples, postSamples + first, post + wr.start);
+        std::copy (postSamples + first, postSamples + wr.count, post);
     }
 
     // Publishes fifoWrite = (start + count) mod size, once, after the samples.
@@ -79,21 +79,12 @@ struct FifoView
             write->store (wrap (wr.start + wr.count), std::memory_order_seq_cst);
     }
 
-    void copyRun (const float* preSamples, const float* postSamples, int at, int n) const noexcept
-    {
-        if (n <= 0)
-            return;
-        std::memcpy (pre + at, preSamples, sizeof (float) * static_cast<size_t> (n));
-        std::memcpy (post + at, postSamples, sizeof (float) * static_cast<size_t> (n));
-    }
-
     // The producer rule in one call: stores as many of the n samples of both
     // streams as fit and publishes; returns how many were stored.
     int push (const float* preSamples, const float* postSamples, int n) const noexcept
     {
         const auto wr = beginWrite (n);
-        for (int i = 0; i < wr.count; ++i)
-            put (wr, i, preSamples[i], postSamples[i]);
+        putAll (wr, preSamples, postSamples);
         endWrite (wr);
         return wr.count;
     }

@@ -53,6 +53,22 @@ double valueOf (int kind, std::mt19937& rng)
         default: return std::numeric_limits<double>::quiet_NaN();
     }
 }
+// Mostly moderate figures; now and then one of another kind.
+double figure (std::mt19937& rng)
+{
+    const int r = std::uniform_int_distribution<int> (0, 99) (rng);
+    return valueOf (r < 80 ? 0 : (r < 88 ? 1 : 2 + r % 4), rng);
+}
+
+// A section of random coefficients and states.
+vtc::Biquad randomSection (std::mt19937& rng)
+{
+    vtc::Biquad f;
+    f.c = { figure (rng), figure (rng), figure (rng), figure (rng), figure (rng) };
+    f.s1 = figure (rng);
+    f.s2 = figure (rng);
+    return f;
+}
 } // namespace
 
 TEST (SectionPair, TwoSectionsTogetherAreTheTwoInTurnToTheBit)
@@ -63,21 +79,14 @@ TEST (SectionPair, TwoSectionsTogetherAreTheTwoInTurnToTheBit)
     std::mt19937 rng (7);
     std::uniform_int_distribution<int> rare (0, 99);
     std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
-    // Mostly moderate figures; now and then one of another kind.
-    const auto pick = [&] { const int r = rare (rng); return valueOf (r < 80 ? 0 : (r < 88 ? 1 : 2 + r % 4), rng); };
 
     int cases = 0;
     for (int n : { 1, 2, 3, 4, 5, 15, 16 })
         for (bool inPlace : { true, false })
             for (int round = 0; round < 400; ++round)
             {
-                vtc::Biquad firstA[2], secondA[2];
-                for (auto* f : { &firstA[0], &firstA[1], &secondA[0], &secondA[1] })
-                {
-                    f->c = { pick(), pick(), pick(), pick(), pick() };
-                    f->s1 = pick();
-                    f->s2 = pick();
-                }
+                vtc::Biquad firstA[2] = { randomSection (rng), randomSection (rng) };
+                vtc::Biquad secondA[2] = { randomSection (rng), randomSection (rng) };
                 vtc::Biquad firstB[2] = { firstA[0], firstA[1] }, secondB[2] = { secondA[0], secondA[1] };
 
                 Frames framesA {}, outA {}, framesB {}, outB {};
@@ -121,21 +130,12 @@ TEST (SectionPair, ALoneSectionIsTheScalarSectionToTheBit)
         GTEST_SKIP() << "this processor has no AVX";
 
     std::mt19937 rng (8);
-    std::uniform_int_distribution<int> rare (0, 99);
     std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
-    const auto pick = [&] { const int r = rare (rng); return valueOf (r < 80 ? 0 : (r < 88 ? 1 : 2 + r % 4), rng); };
     for (int n : { 1, 3, 15, 16 })
         for (int round = 0; round < 400; ++round)
         {
-            vtc::Biquad a[2], b[2];
-            for (auto& f : a)
-            {
-                f.c = { pick(), pick(), pick(), pick(), pick() };
-                f.s1 = pick();
-                f.s2 = pick();
-            }
-            b[0] = a[0];
-            b[1] = a[1];
+            vtc::Biquad a[2] = { randomSection (rng), randomSection (rng) };
+            vtc::Biquad b[2] = { a[0], a[1] };
             Frames x {}, y {};
             for (int i = 0; i < 16; ++i)
                 for (int ch = 0; ch < 2; ++ch)

@@ -9,7 +9,9 @@ namespace
 {
 TEST (DiagPaint, KeepsTheLongestScopeSinceTheLastReset)
 {
+    // Both statics from zero: other tests in the same process may have painted.
     vtcui::diagStripMs = 0.0;
+    vtcui::diagGraphMs = 0.0;
     {
         vtcui::DiagPaint timer (vtcui::diagStripMs);
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
