@@ -27,6 +27,9 @@ protected:
     {
         if (! kittest::haveDisplay())
             GTEST_SKIP() << "needs an X display";
+        // The pointer starts off the window, wherever an earlier test left it:
+        // resting on a knob it would open that knob's value pop-up in the shots.
+        xdotool ("mousemove 5 5");
         ASSERT_TRUE (proc.stopThread (3000));
         editor = editortest::makeEditor (proc);
         ASSERT_EQ (editor->getWidth(), 780);
