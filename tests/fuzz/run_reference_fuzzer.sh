@@ -38,6 +38,8 @@ fi
 echo "reference fuzzer: $(ls "$work/seeds" | wc -l) seed files: $(ls "$work/seeds" | tr '\n' ' ')"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# Leaks inside system libraries we do not own (each with its reason there).
+export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 "$build/tests/vantic_reference_fuzzer" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=262144 \
