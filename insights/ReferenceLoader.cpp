@@ -147,8 +147,11 @@ void ReferenceLoader::run()
     const double rate = reader->sampleRate;
     const juce::int64 length = reader->lengthInSamples;
 
-    // Written so that a rate that is not a number fails too.
-    if (! (rate >= 8000.0 && rate <= 768000.0) || length <= 0 || reader->numChannels == 0)
+    // Written so that a rate that is not a number fails too. A header whose
+    // frames the framework's readers cannot decode (they would never finish)
+    // is unreadable as well.
+    if (! (rate >= 8000.0 && rate <= 768000.0) || length <= 0 || reader->numChannels == 0
+        || ! tolvikplatform::framesFitTheReaders (*reader))
         return fail (unreadableText);
 
     if ((double) length / rate > maxSeconds)

@@ -15,4 +15,9 @@ void registerReferenceFormats (juce::AudioFormatManager& manager)
     manager.registerFormat (new FFmpegAudioFormat(), false);
     manager.registerFormat (new juce::MP3AudioFormat(), false);
 }
+
+bool framesFitTheReaders (const juce::AudioFormatReader& reader) noexcept
+{
+    return reader.numChannels <= 256 && (juce::uint64) reader.numChannels * reader.bitsPerSample / 8 <= 4096;
+}
 } // namespace tolvikplatform

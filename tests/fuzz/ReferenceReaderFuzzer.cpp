@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // fails too.
     const double rate = reader->sampleRate;
     const auto length = reader->lengthInSamples;
-    if (! (rate >= 8000.0 && rate <= 768000.0) || length <= 0 || reader->numChannels == 0)
+    if (! (rate >= 8000.0 && rate <= 768000.0) || length <= 0 || reader->numChannels == 0
+        || ! tolvikplatform::framesFitTheReaders (*reader))
         return 0;
 
     const int channels = juce::jmin ((int) reader->numChannels, 8);

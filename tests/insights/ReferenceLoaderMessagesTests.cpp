@@ -3,6 +3,7 @@
 
 #include "insights/LoaderProbe.h"
 #include "platform/AudioFixtures.h"
+#include "platform/ReferenceFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,49 @@ TEST_F (ReferenceLoaderMessages, UnreadableContentByExtension)
         const auto f = folder[c.name];
         writeNoise (f, 65536, 3);
         expectFailure (f, c.expected);
+    }
+}
+
+// A WAV header can claim any number of channels; one whose frames are too
+// big for the framework's reader to decode (it would loop for ever) is
+// unreadable, and the load ends at once. The header the reference fuzzer
+// found claims 13,314 channels of 16 bits; the others sit on each side of
+// the bounds. Every case is a whole file: header, then a data chunk.
+TEST_F (ReferenceLoaderMessages, FramesTooBigToDecodeAreUnreadable)
+{
+    const struct { int channels, bits; bool fits; } cases[] = {
+        { 13314, 16, false },
+        { 257, 8, false },
+        { 256, 32, true },
+        { 2049, 16, false },
+        { 2, 16, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.channels) + " channels of " + juce::String (c.bits) + " bits");
+        const int frame = c.channels * c.bits / 8;
+        juce::MemoryOutputStream out;
+        const auto chunk = [&] (const char* id, juce::uint32 size) { out.write (id, 4); out.writeInt ((int) size); };
+        chunk ("RIFF", (juce::uint32) (4 + 8 + 16 + 8 + frame * 4));
+        out.write ("WAVE", 4);
+        chunk ("fmt ", 16);
+        out.writeShort (1);
+        out.writeShort ((short) c.channels);
+        out.writeInt (44100);
+        out.writeInt (44100 * frame);
+        out.writeShort ((short) frame);
+        out.writeShort ((short) c.bits);
+        chunk ("data", (juce::uint32) (frame * 4));
+        for (int i = 0; i < frame * 4; ++i)
+            out.writeByte ((char) (i * 7));
+        const auto f = folder["frames.wav"];
+        ASSERT_TRUE (f.replaceWithData (out.getData(), out.getDataSize()));
+
+        const std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (f.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (tolvikplatform::framesFitTheReaders (*reader), c.fits);
+        if (! c.fits)
+            expectFailure (f, unreadable);
     }
 }
 
