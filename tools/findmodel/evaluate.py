@@ -14,7 +14,8 @@ strong-tier finding. Each strong first slot on a clean take is checked
 against the take's own long-term spectrum: it is a confirmed real peak when
 the spectrum stands at least 3 dB above its smoothed trend there and the
 proposed cut lowers that excess by at least 1 dB without digging below the
-trend.
+trend. Last, a table trained on the held-out listens themselves bounds what
+any table of this format could make of them.
 
 usage: evaluate.py WORK TABLE REPORT [SECONDS]"""
 
@@ -152,6 +153,32 @@ def quiet_at(clean_path, hz):
     grid, level = _spectra[clean_path]
     i = int(np.argmin(np.abs(np.log2(grid / hz))))
     return bool(level[i] < np.max(level) - QUIET_DB)
+
+
+def memorised(work, items, tree0):
+    """Detection and false alarms of a table trained by the same recipe on
+    these listens themselves: not a measurement but a bound on what trees of
+    this format over the finder's candidates and inputs can reach here. The
+    trees fit as closely as the format lets them: no monotone constraint, and
+    three times the learning rate."""
+    params = {k: v for k, v in train.PARAMS.items() if k != "monotone_constraints"}
+    params["eta"] = 0.3
+    booster = train.fit(work, items, tree0, verbose=False, params=params)[0]
+    tally = [{v: [0, 0] for v in VARIANTS} for _ in GROUP_NAMES]
+    for item in items:
+        if probe_runs.read_listen(work, item) is None:
+            continue
+        group = GROUP_OF_FOCUS[item["focus"]]
+        cands = probe_runs.read_features(work, item)
+        X = np.array([c[2] for c in cands], dtype=np.float32).reshape(-1, tree_table.FEATURE_COUNT)
+        margins = booster.predict(xgb.DMatrix(X, base_margin=train.start_margins(tree0, X)),
+                                  output_margin=True) if len(cands) else []
+        spots = shown(cands, margins, [margins[i] >= STRONG[group] and not mix_presence(group, c[0])
+                                       for i, c in enumerate(cands)])
+        t = tally[group][item["variant"]]
+        t[1] += 1
+        t[0] += (bool(spots) and spots[0][1]) if item["variant"] == "clean" else detected(spots, item["injections"])
+    return tally
 
 
 def load_trees(path):
@@ -303,8 +330,11 @@ def main():
              "injection, or one near a problem of the other width only, is negative. A clean take's candidates "
              "are negatives whatever the take's own resonances: the model is asked to stay quiet on finished "
              "music, and weighs them more (recordings most, and most of all those tree 0 alone ranks highest). "
-             "Positives of a moderate problem (+9 dB or less, every build-up among them) weigh %.1f times."
-             % train.MODERATE_WEIGHT,
+             "Positives of a moderate problem (+9 dB or less, every build-up among them) weigh %.1f times. "
+             "Training (`train.py`, xgboost, logistic loss from the margin of the base value plus tree 0): 199 "
+             "trees of depth 4 at a learning rate of %.2g, each bound never to score a candidate lower for a "
+             "larger excess (robust, median, largest, whole-listen, over the norm), all else equal."
+             % (train.MODERATE_WEIGHT, train.PARAMS["eta"]),
              ""]
     lines += ["| group | method | ring +9 dB | ring +6 dB | build-up +6 dB | false alarms |",
               "|---|---|---|---|---|---|"]
@@ -376,6 +406,17 @@ def main():
               "to boost:" % QUIET_DB, ""]
     lines += ["- %s: %d of %d injections without a candidate, %d of them where the take is that quiet"
               % (name, uncovered[g][0], sum(summed(ceiling[g])[v][1] for v in VARIANTS[:3]), uncovered[g][1])
+              for g, name in enumerate(GROUP_NAMES)]
+
+    bound = memorised(work, items, tree0)
+    lines += ["", "## What any table could reach on these listens", "",
+              "The same recipe trained on the held-out listens themselves (their own labels, every candidate "
+              "seen, no monotone constraint, learning rate 0.3) and measured on them: not a measurement of the "
+              "model but a bound on what 200 trees of depth 4 can make of the finder's candidates and 20 inputs "
+              "here, where a take's own peaks look like the injected ones and the candidate ceiling (below) "
+              "caps every cell.", "",
+              "| group | ring +9 dB | ring +6 dB | build-up +6 dB | false alarms |", "|---|---|---|---|---|"]
+    lines += ["| %s | %s | %s | %s | %s |" % (name, *(pct(bound[g][v]) for v in VARIANTS))
               for g, name in enumerate(GROUP_NAMES)]
 
     lines += ["", "## Five worst misses per group (trained model)", "",

@@ -35,6 +35,7 @@ TEST_TRACKS = 40            # held-out recordings for Mix
 # focus group holds out at least 40 sources.
 PARTS = {"Vocal": (40, 40), "Guitar": (20, 14), "Snare": (24, 20), "Reverb": (16, 13), "Bass": (40, 40),
          "Drum Bus": (24, 20), "Keys": (20, 13)}
+EXTRA_SNARE_TESTS = 6
 # Excerpts cut from each training recording (at different places), and the
 # generated training mixes.
 TRAIN_EXCERPTS = 3
@@ -568,6 +569,12 @@ def jobs(work, scale=1.0):
                 add(focus, "train", "kit", kit=kits[i % len(kits)])
             else:
                 add(focus, "train", "music")
+    # Some held-out snare grooves are too sparse for a listen (under 15 s of
+    # the 22 above the listen gate), which would leave the Snare and Drum Bus
+    # cells under 40 sources: a few more, added last so that every earlier
+    # source keeps its seed.
+    for i in range(n(EXTRA_SNARE_TESTS)):
+        add("Snare", "test", "kit", kit=held_kits[(PARTS["Snare"][1] + i) % len(held_kits)])
     return out
 
 

@@ -14,7 +14,7 @@ work="$(realpath -m "${1:-build/findmodel}")"
 here="$root/tools/findmodel"
 python=/usr/bin/python3   # Debian's interpreter, which python3-xgboost installs into
 probe="$root/build/tools/vantic-probe"
-previous=61bd2d7   # the commit whose table the recorded-music material first replaced
+previous=61bd2d7   # the table before the recorded-music material, which the adopted table replaced
 started=$(date +%s)
 stage() { echo "== $(date -u +%H:%M:%S) $*"; }
 

@@ -28,9 +28,17 @@ import probe_runs
 import tree_table
 
 ROUNDS = 199
+# Trees 1..199 never score a candidate lower for standing further above its
+# surroundings: the score rises (or stays) with the robust, median, largest
+# and whole-listen excess, the excess over the norm and their broad-pass
+# copies, all else equal. Recorded music has steady peaks of its own that the
+# clean takes teach the trees to pass over; without this, a cleaner peak than
+# any seen in training could fall into a leaf that learned to stay quiet.
+MONOTONE = (1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0)
 PARAMS = {
     "objective": "binary:logistic",
-    "eta": 0.15,
+    "eta": 0.1,
+    "monotone_constraints": "(" + ",".join(str(m) for m in MONOTONE) + ")",
     "max_depth": 4,
     "min_child_weight": 1.0,
     "lambda": 1.0,
@@ -108,15 +116,21 @@ def start_margins(tree0, X):
     return (tree_table.BASE_SCORE + tree_table.tree_values(tree0, X)).astype(np.float32)
 
 
+def fit(work, items, tree0, verbose=True, params=PARAMS):
+    """The booster trained on the candidates of these items, and the data."""
+    X, y, origin = dataset(work, items)
+    start = start_margins(tree0, X)
+    data = xgb.DMatrix(X, label=y, base_margin=start, weight=weights(dataset.clean, dataset.gain, y, start))
+    booster = xgb.train(params, data, num_boost_round=ROUNDS, evals=[(data, "train")] if verbose else [],
+                        verbose_eval=50 if verbose else False)
+    return booster, X, y, origin
+
+
 def main():
     work, table = os.path.abspath(sys.argv[1]), sys.argv[2]
     with open(os.path.join(work, "manifest.json")) as f:
         items = [m for m in json.load(f) if m["split"] == "train"]
-    X, y, origin = dataset(work, items)
-    tree0 = tree_table.tree_zero(table)
-    start = start_margins(tree0, X)
-    data = xgb.DMatrix(X, label=y, base_margin=start, weight=weights(dataset.clean, dataset.gain, y, start))
-    booster = xgb.train(PARAMS, data, num_boost_round=ROUNDS, evals=[(data, "train")], verbose_eval=50)
+    booster, X, y, origin = fit(work, items, tree_table.tree_zero(table))
     booster.save_model(os.path.join(work, "model.json"))
     print("trained on %d candidates (%d positive) from %d files" % (len(y), int(y.sum()), len(items)))
     for focus in sorted(set(origin)):
