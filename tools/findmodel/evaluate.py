@@ -14,8 +14,8 @@ strong-tier finding. Each strong first slot on a clean take is checked
 against the take's own long-term spectrum: it is a confirmed real peak when
 the spectrum stands at least 3 dB above its smoothed trend there and the
 proposed cut lowers that excess by at least 1 dB without digging below the
-trend. Last, a table trained on the held-out listens themselves bounds what
-any table of this format could make of them.
+trend. Last, a table trained on the held-out listens themselves shows
+roughly what any table of this format could make of them.
 
 usage: evaluate.py WORK TABLE REPORT [SECONDS]"""
 
@@ -157,8 +157,9 @@ def quiet_at(clean_path, hz):
 
 def memorised(work, items, tree0):
     """Detection and false alarms of a table trained by the same recipe on
-    these listens themselves: not a measurement but a bound on what trees of
-    this format over the finder's candidates and inputs can reach here. The
+    these listens themselves: not a measurement but a practical ceiling on
+    what trees of this format over the finder's candidates and inputs can
+    reach here. The
     trees fit as closely as the format lets them: no monotone constraint, and
     three times the learning rate."""
     params = {k: v for k, v in train.PARAMS.items() if k != "monotone_constraints"}
@@ -412,9 +413,9 @@ def main():
     lines += ["", "## What any table could reach on these listens", "",
               "The same recipe trained on the held-out listens themselves (their own labels, every candidate "
               "seen, no monotone constraint, learning rate 0.3) and measured on them: not a measurement of the "
-              "model but a bound on what 200 trees of depth 4 can make of the finder's candidates and 20 inputs "
-              "here, where a take's own peaks look like the injected ones and the candidate ceiling (below) "
-              "caps every cell.", "",
+              "model but a practical ceiling on what 200 trees of depth 4 can make of the finder's candidates "
+              "and 20 inputs here, where a take's own peaks look like the injected ones and the candidate "
+              "ceiling (above) caps every cell.", "",
               "| group | ring +9 dB | ring +6 dB | build-up +6 dB | false alarms |", "|---|---|---|---|---|"]
     lines += ["| %s | %s | %s | %s | %s |" % (name, *(pct(bound[g][v]) for v in VARIANTS))
               for g, name in enumerate(GROUP_NAMES)]
