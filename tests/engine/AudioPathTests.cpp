@@ -500,6 +500,9 @@ TEST (AudioPathFeed, FullFifoDropsAndTheAudioGoesOn)
 {
     VP p;
     p.prepareToPlay (48000.0, 512);
+    // The analysis worker would drain the FIFO between two sub-blocks and make
+    // room for more (seen on a loaded machine): this test holds it full.
+    ASSERT_TRUE (p.stopThread (3000));
     p.displayOn = true;
     p.fifoRead = 0;
     p.fifoWrite = 65530;
