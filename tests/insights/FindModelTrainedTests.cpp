@@ -88,10 +88,10 @@ TEST (FindModelTrained, LargerExcessNeverLowersATrainedTree)
 // the trained table's judgement, held here so that a retrained table that
 // changes it shows: recorded drums ring steadily at their own tuning, so in
 // Snare and Drum Bus only the kick's low end reads strong, and elsewhere a
-// steady peak at 1 or 2.5 kHz reads moderate in some groups. On a whole mix the presence area (2 to
-// 6 kHz) never reads strong. (Below about 190 Hz the grid interpolates
-// between transform bins, so a ring there spans three points and may peak
-// one point off its centre.)
+// steady peak at 1 or 2.5 kHz reads moderate in some groups. On a whole mix
+// the presence area (2 to 6 kHz) never reads strong. (Below about 190 Hz the
+// grid interpolates between transform bins, so a ring there spans three
+// points and may peak one point off its centre.)
 TEST (FindModelTrained, TenDecibelSpikeComesFirstInItsTier)
 {
     struct Row { float hz; int halfWidth; int tier[groups]; };
